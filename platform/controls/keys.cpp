@@ -85,7 +85,12 @@ std::string shortCutText(ShortCut sc) {
     if ((sc.key >= 'A' && sc.key <= 'Z') || (sc.key >= '0' && sc.key <= '9')) {
         s += static_cast<char>(sc.key);
     } else if (sc.key >= key::F1 && sc.key <= key::F12) {
-        s += "F" + std::to_string(sc.key - key::F1 + 1);
+        // Written digit by digit: F1 to F12 need no number formatting, and
+        // GCC's -O3 string-concatenation warnings have nothing to act on.
+        const int n = sc.key - key::F1 + 1;
+        s += 'F';
+        if (n >= 10) s += '1';
+        s += static_cast<char>('0' + n % 10);
     } else {
         for (const auto& kn : kNames)
             if (kn.key == sc.key) {
