@@ -75,7 +75,7 @@ bool makeFolder(const std::string& folder) {
 }
 
 // The section of key in the parsed file, or nullptr.
-reg::Section* sectionOf(std::vector<reg::Section>& sections, const std::string& key) {
+const reg::Section* sectionOf(const std::vector<reg::Section>& sections, const std::string& key) {
     for (auto& s : sections) {
         if (reg::sameName(s.key, key)) return &s;
     }
@@ -136,20 +136,11 @@ bool RegFileStore::writeValues(const std::string& key, const RegValues& values) 
         target = real.string();
     }
 
-    std::vector<reg::Section> sections;
     std::string text;
-    if (text::readFile(target, text)) {
-        sections = reg::parse(text);
-    } else if (fs::exists(fs::symlink_status(target, ec))) {
+    if (!text::readFile(target, text) && fs::exists(fs::symlink_status(target, ec)))
         return false;  // there but unreadable: never overwrite what we cannot keep
-    }
-    reg::Section* section = sectionOf(sections, key);
-    if (!section) {
-        sections.push_back(reg::Section{key, {}});
-        section = &sections.back();
-    }
-    reg::merge(section->values, values);
-    const std::string content = reg::format(sections);
+    // Only the lines of these values change; everything else stays as it is.
+    const std::string content = reg::update(text, key, values);
 
     std::string temp = target + ".XXXXXX";
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));

@@ -1,6 +1,7 @@
 #include "platform/settings/reg_format.h"
 
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace qb::reg {
@@ -158,6 +159,81 @@ void appendQuoted(std::string& out, std::string_view s) {
     out += '"';
 }
 
+void appendValueLine(std::string& out, const std::string& name, const RegValue& v) {
+    if (name.empty()) {
+        out += '@';
+    } else {
+        appendQuoted(out, name);
+    }
+    out += '=';
+    switch (v.type) {
+        case RegValue::Type::Dword: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(v.dword));
+            out += buf;
+            break;
+        }
+        case RegValue::Type::String:
+            appendQuoted(out, v.str);
+            break;
+        case RegValue::Type::Binary: {
+            out += "hex:";
+            static constexpr char kDigits[] = "0123456789abcdef";
+            for (std::size_t i = 0; i < v.bin.size(); ++i) {
+                if (i) out += ',';
+                out += kDigits[v.bin[i] >> 4];
+                out += kDigits[v.bin[i] & 0x0f];
+            }
+            break;
+        }
+    }
+}
+
+// One line of a file as it stands, with its own line end ("\n", "\r\n" or
+// none at the end of the file), plus the continuation lines of a long value.
+struct RawLine {
+    std::string text;  // every byte, line ends included
+    std::string end;   // the line end of its last physical line
+    std::string_view first() const {
+        const std::size_t nl = text.find('\n');
+        return trim(std::string_view(text).substr(0, nl));
+    }
+};
+
+std::vector<RawLine> rawLines(std::string_view text) {
+    std::vector<RawLine> lines;
+    bool continues = false;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        const std::string_view physical = text.substr(0, nl == std::string_view::npos ? text.size() : nl + 1);
+        text.remove_prefix(physical.size());
+        const std::string_view content = trim(physical.substr(0, physical.find('\n')));
+        const bool next = !content.empty() && content.back() == '\\' && content.front() != '[';
+        if (!continues) lines.emplace_back();
+        lines.back().text.append(physical);
+        const bool crlf = physical.size() >= 2 && physical.substr(physical.size() - 2) == "\r\n";
+        lines.back().end = crlf ? "\r\n" : (physical.back() == '\n' ? "\n" : "");
+        continues = next;
+    }
+    return lines;
+}
+
+// The key of a section header line, or nullopt when the line is none.
+std::optional<std::string_view> headerKey(std::string_view line) {
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+    std::string_view key = line.substr(1, line.size() - 2);
+    if (startsWithNoCase(key, kHivePrefix)) key.remove_prefix(kHivePrefix.size());
+    return key;
+}
+
+// The name of a value line, or nullopt when the line holds no value name.
+std::optional<std::string> valueName(std::string_view line) {
+    if (line.empty()) return std::nullopt;
+    if (line.front() == '@') return std::string();
+    if (line.front() != '"') return std::nullopt;
+    return takeQuoted(line);
+}
+
 }  // namespace
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -226,36 +302,87 @@ std::string format(const std::vector<Section>& sections) {
         out += s.key;
         out += "]\n";
         for (const auto& [name, v] : s.values) {
-            if (name.empty()) {
-                out += '@';
-            } else {
-                appendQuoted(out, name);
-            }
-            out += '=';
-            switch (v.type) {
-                case RegValue::Type::Dword: {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(v.dword));
-                    out += buf;
-                    break;
-                }
-                case RegValue::Type::String:
-                    appendQuoted(out, v.str);
-                    break;
-                case RegValue::Type::Binary: {
-                    out += "hex:";
-                    static constexpr char kDigits[] = "0123456789abcdef";
-                    for (std::size_t i = 0; i < v.bin.size(); ++i) {
-                        if (i) out += ',';
-                        out += kDigits[v.bin[i] >> 4];
-                        out += kDigits[v.bin[i] & 0x0f];
-                    }
-                    break;
-                }
-            }
+            appendValueLine(out, name, v);
             out += '\n';
         }
     }
+    return out;
+}
+
+std::string update(std::string_view text, const std::string& key, const RegValues& values) {
+    if (trim(text).empty()) return format({Section{key, values}});
+    std::vector<RawLine> lines = rawLines(text);
+    std::vector<bool> placed(values.size(), false);
+    const auto owned = [&](const std::string& name) -> std::ptrdiff_t {
+        std::ptrdiff_t i = 0;
+        for (const auto& entry : values) {
+            if (sameName(entry.first, name)) return i;
+            ++i;
+        }
+        return -1;
+    };
+    const auto lineOf = [](const std::string& name, const RegValue& v, const std::string& end) {
+        std::string out;
+        appendValueLine(out, name, v);
+        return out + (end.empty() ? "\n" : end);
+    };
+
+    std::string out;
+    bool inKey = false;
+    std::size_t lastKeyLine = std::string::npos;  // where the last section of key ends, in out
+    std::string keyLineEnd = "\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        RawLine& line = lines[i];
+        std::string_view first = line.first();
+        if (i == 0 && first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);  // stays in line.text
+        if (const auto header = headerKey(first)) {
+            inKey = sameName(*header, key);
+            out += line.text;
+            if (inKey) {
+                lastKeyLine = out.size();
+                keyLineEnd = line.end.empty() ? "\n" : line.end;
+            }
+            continue;
+        }
+        if (inKey) {
+            if (const auto name = valueName(first)) {
+                const std::ptrdiff_t k = owned(*name);
+                if (k >= 0) {
+                    // A value this writer sets: written once, at its first line.
+                    if (!placed[static_cast<std::size_t>(k)]) {
+                        auto it = std::next(values.begin(), k);
+                        out += lineOf(it->first, it->second, line.end);
+                        placed[static_cast<std::size_t>(k)] = true;
+                        lastKeyLine = out.size();
+                    }
+                    continue;
+                }
+            }
+            if (!first.empty()) {
+                if (line.end.empty()) line.text += keyLineEnd;  // a last line without its end
+                out += line.text;
+                lastKeyLine = out.size();
+                continue;
+            }
+        }
+        out += line.text;
+    }
+
+    std::string rest;
+    std::size_t k = 0;
+    for (const auto& [name, v] : values) {
+        if (!placed[k++]) rest += lineOf(name, v, keyLineEnd);
+    }
+    if (rest.empty()) return out;
+    if (lastKeyLine != std::string::npos) {
+        out.insert(lastKeyLine, rest);
+        return out;
+    }
+    // No section of this key yet: a new one at the end, after a blank line.
+    const std::string end = lines.back().end.empty() ? (lines.size() > 1 ? lines[lines.size() - 2].end : "\n")
+                                                     : lines.back().end;
+    if (!out.empty() && out.back() != '\n') out += end;
+    out += end + "[" + std::string(kHivePrefix) + key + "]" + end + rest;
     return out;
 }
 

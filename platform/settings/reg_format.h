@@ -35,6 +35,15 @@ std::vector<Section> parse(std::string_view text);
 // in name order, sections separated by a blank line; lines end in LF.
 std::string format(const std::vector<Section>& sections);
 
+// The file text after setting values into the section of key. Every line
+// this writer does not own stays byte for byte: other sections, comments,
+// blank lines, values of other names and of types this system does not read
+// (hex(2), hex(7), ...). A value already there is written over at its first
+// line (a later duplicate of its name goes); new values follow the last line
+// of the key's section, and a missing section is added at the end. An empty
+// text gives what format() writes.
+std::string update(std::string_view text, const std::string& key, const RegValues& values);
+
 // Registry key and value names compare without regard to ASCII case.
 bool sameName(std::string_view a, std::string_view b);
 

@@ -119,6 +119,16 @@ TEST(RegFileStore, AWriterKeepsEveryOtherValue) {
     EXPECT_EQ(a.readKey("software\\OTHER\\Orvelia"), (RegValues{{"Top", RegValue::ofDword(9)}}));
 }
 
+TEST(RegFileStore, ARewriteKeepsForeignValuesAndComments) {
+    const std::string folder = testing::makeTempDir("reg");
+    const std::string path = folder + "/Orvelia.reg";
+    const std::string head = "REGEDIT4\n; Notiz\n\n[HKEY_CURRENT_USER\\" + kKey + "]\n";
+    const std::string foreign = "\"Pfad\"=hex(2):25,00,00,00\n\"Mehr\"=hex(7):61,00,00,00,00,00\n";
+    { std::ofstream(path, std::ios::binary) << head << foreign << "\"Top\"=dword:00000001\n"; }
+    ASSERT_TRUE(RegFileStore(folder).writeValues(kKey, {{"Top", RegValue::ofDword(3)}}));
+    EXPECT_EQ(fileText(path), head + foreign + "\"Top\"=dword:00000003\n");
+}
+
 TEST(RegFileStore, GarbageFilesGiveWhatIsReadable) {
     const std::string folder = testing::makeTempDir("reg");
     const std::string path = folder + "/Orvelia.reg";

@@ -124,6 +124,54 @@ TEST(RegFormat, RandomBytesDoNotCrash) {
     }
 }
 
+TEST(RegFormat, ARewriteKeepsEveryLineItDoesNotOwn) {
+    // Values of types this system does not read, comments, another section,
+    // CR LF line ends and a long value continued over lines, as other programs
+    // and people leave them.
+    const std::string foreign =
+        "REGEDIT4\r\n"
+        "; von Hand: bitte nicht l\xC3\xB6schen\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Quillbrook\\Orvelia]\r\n"
+        "\"Pfad\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n"
+        "\"Top\"=dword:00000001\r\n"
+        "\"Liste\"=hex(7):61,00,00,00,\\\r\n"
+        "  62,00,00,00,00,00\r\n"
+        "; Kommentar im Abschnitt\r\n"
+        "\"Zahl64\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+        "\"top\"=dword:00000002\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Anderes\\Programm]\r\n"
+        "\"Top\"=dword:00000009\r\n";
+    const std::string out = reg::update(foreign, "Software\\Quillbrook\\Orvelia",
+                                        {{"Top", RegValue::ofDword(7)}, {"Neu", RegValue::ofString("ja")}});
+    const std::string expected =
+        "REGEDIT4\r\n"
+        "; von Hand: bitte nicht l\xC3\xB6schen\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Quillbrook\\Orvelia]\r\n"
+        "\"Pfad\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n"
+        "\"Top\"=dword:00000007\r\n"
+        "\"Liste\"=hex(7):61,00,00,00,\\\r\n"
+        "  62,00,00,00,00,00\r\n"
+        "; Kommentar im Abschnitt\r\n"
+        "\"Zahl64\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+        "\"Neu\"=\"ja\"\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Anderes\\Programm]\r\n"
+        "\"Top\"=dword:00000009\r\n";
+    EXPECT_EQ(out, expected) << "the later \"top\" goes: it would win over the new value when read";
+    const auto sections = reg::parse(out);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].values.at("Top"), RegValue::ofDword(7));
+
+    // A key without a section gets one at the end; an empty text the plain file.
+    EXPECT_EQ(reg::update("REGEDIT4\n\n; nur ein Kommentar", "Software\\Q\\Neu", {{"A", RegValue::ofDword(1)}}),
+              "REGEDIT4\n\n; nur ein Kommentar\n\n[HKEY_CURRENT_USER\\Software\\Q\\Neu]\n\"A\"=dword:00000001\n");
+    EXPECT_EQ(reg::update("", "Software\\Q\\Neu", {{"A", RegValue::ofDword(1)}}),
+              reg::format({{"Software\\Q\\Neu", {{"A", RegValue::ofDword(1)}}}}));
+}
+
 TEST(RegFormat, MergeReplacesNamesRegardlessOfCase) {
     RegValues v{{"EqEin", RegValue::ofDword(0)}, {"Top", RegValue::ofDword(5)}};
     reg::merge(v, {{"eqein", RegValue::ofDword(1)}});
