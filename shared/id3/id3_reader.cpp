@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "shared/id3/id3_genres.h"
 
@@ -57,6 +58,40 @@ std::string* v2Field(const std::uint8_t* id, TitleInfo& info) {
     return nullptr;
 }
 
+// The characters of a UTF-16 text frame, fed one byte at a time by the frame
+// walk. Byte-order marks are left out (and set the byte order), characters
+// from 256 up become "?", the rest are Latin-1 bytes like an encoding-0 text.
+struct Utf16Text {
+    bool on = false;
+    bool bigEndian = false;
+    unsigned from = 1;        // the frame byte where the UTF-16 text begins
+    bool pending = false;     // one byte of a character read, one to come
+    std::uint8_t first = 0;
+    unsigned units = 0;       // characters so far, byte-order marks not counted
+
+    void take(std::uint8_t b, bool isComment, std::uint8_t* out, std::size_t& len) {
+        if (!pending) {
+            first = b;
+            pending = true;
+            return;
+        }
+        pending = false;
+        const unsigned unit = bigEndian ? (first << 8 | b) : (b << 8 | first);
+        if (unit == 0xFEFF) return;  // a byte-order mark in the order assumed
+        if (unit == 0xFFFE) {        // a byte-order mark of the other order
+            bigEndian = !bigEndian;
+            return;
+        }
+        if (isComment && units == 0 && unit == 0) len = 0;  // an empty description: no language code
+        ++units;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return;  // second half of a pair: its "?" is out already
+        if (unit >= 256)
+            out[len++] = '?';
+        else if (unit >= 32)
+            out[len++] = static_cast<std::uint8_t>(unit);
+    }
+};
+
 void readId3v2(const std::uint8_t* head, std::size_t headSize, TitleInfo& info) {
     // Byte p of the frame area; bytes the file does not have are zero.
     const auto at = [&](std::size_t p) -> std::uint8_t {
@@ -72,12 +107,30 @@ void readId3v2(const std::uint8_t* head, std::size_t headSize, TitleInfo& info) 
         pos += 8;
         while (pos < kLastFrameStart && at(pos) == 0) ++pos;
         std::size_t len = 0;
-        for (unsigned k = 0; k + 1 < size && pos < kTextEnd; ++k, ++pos) {
+        Utf16Text utf16;
+        const bool isComment = std::memcmp(id, "COMM", 4) == 0;
+        unsigned k = 0;
+        for (; k + 1 < size && pos < kTextEnd; ++k, ++pos) {
             const std::uint8_t b = at(pos);
-            if (k == 3 && b == 0)
+            if (k == 0 && (b == 1 || b == 2)) {
+                // Encoding 1 (UTF-16 with byte-order mark) or 2 (UTF-16, big-endian).
+                utf16.on = true;
+                utf16.bigEndian = b == 2;
+                utf16.from = isComment ? 4 : 1;  // a comment's language code stays single bytes
+            } else if (utf16.on && k >= utf16.from) {
+                utf16.take(b, isComment, textBytes, len);
+            } else if (k == 3 && b == 0) {
                 len = 0;  // the language code of a comment with an empty description
-            else if (b >= 32)
+            } else if (b >= 32) {
                 textBytes[len++] = b;
+            }
+        }
+        // The walk reads one byte less than the frame holds; a UTF-16 text's
+        // last character is completed by that byte when it is not a zero.
+        if (utf16.on && utf16.pending && k + 1 >= size && pos < kTextEnd) {
+            const std::uint8_t b = at(pos);
+            utf16.take(b, isComment, textBytes, len);
+            if (b != 0) ++pos;
         }
         while (pos < kTextEnd && at(pos) == 0) ++pos;
         if (len > 0) {
@@ -170,12 +223,12 @@ void ReadId3(const std::string& path, TitleInfo& info) {
     titleInfoFromFileName(fileName, info);
     if (!hasMp3Extension(fileName)) return;
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path);
     if (fd < 0) return;
     struct stat st {};
     std::size_t headSize = 0, tailSize = 0;
     std::uint8_t tail[kId3TailBytes] = {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0;
     ok = ok && readFully(fd, g_head.data(), g_head.size(), 0, headSize);
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     if (ok && fileSize >= kId3TailBytes)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing/fifo_probe.h"
 #include "platform/testing/temp_home.h"
 #include "shared/id3/id3_genres.h"
 #include "shared/id3/id3_reader.h"
@@ -120,10 +121,9 @@ TEST(Id3v2, CommentLanguageCodeAndUtf16Bytes) {
     const Bytes described = frameSized("COMM", {0, 0, 0, 11}, Bytes{0} + bytes("engAb") + Bytes{0} + bytes("Text"));
     EXPECT_EQ(readTagged(v2Tag(described) + audio(300)).Kommentar, "engAbText");
 
-    // UTF-16 is not decoded: the encoding byte (1) is dropped, the byte-order
-    // mark kept as two Latin-1 characters, the zero bytes dropped.
+    // UTF-16: the encoding byte (1) and the byte-order mark are left out.
     const Bytes utf16 = frameSized("TIT2", {0, 0, 0, 9}, Bytes{1, 0xFF, 0xFE, 'A', 0, 'B', 0, 'C', 0});
-    EXPECT_EQ(readTagged(v2Tag(utf16) + audio(300)).Titel, "\xC3\xBF\xC3\xBE" "ABC");
+    EXPECT_EQ(readTagged(v2Tag(utf16) + audio(300)).Titel, "ABC");
 }
 
 TEST(Id3v2, OnlyTheLowestSizeByteCounts) {
@@ -183,6 +183,62 @@ TEST(Id3, ShortAndOddFiles) {
     const TitleInfo after = readTagged(v2Tag(frame("TIT2", "Neu")) + Bytes(116, 0));
     EXPECT_EQ(after.Titel, "Neu");
     EXPECT_EQ(after.Album, "");
+}
+
+// A UTF-16 text frame: the encoding byte, then each string as code units in
+// the given order, a byte-order mark in front when bom is set.
+Bytes utf16Frame(const std::string& id, std::uint8_t encoding, const std::vector<std::u16string>& strings,
+                 bool bigEndian, bool bom, const Bytes& lead = {}) {
+    Bytes content = Bytes{encoding} + lead;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        std::u16string units = strings[i];
+        if (bom) units.insert(units.begin(), u'\uFEFF');
+        if (i + 1 < strings.size()) units.push_back(0);
+        for (char16_t u : units) {
+            const auto hi = static_cast<std::uint8_t>(u >> 8), lo = static_cast<std::uint8_t>(u & 0xFF);
+            content.push_back(bigEndian ? hi : lo);
+            content.push_back(bigEndian ? lo : hi);
+        }
+    }
+    return frameSized(id, {0, 0, 0, static_cast<std::uint8_t>(content.size())}, content);
+}
+
+TEST(Id3v2, Utf16TextsLeaveTheByteOrderMarkOut) {
+    struct Case { const char* what; Bytes frames; const char* artist; const char* title; };
+    const Case cases[] = {
+        {"little-endian with mark", utf16Frame("TPE1", 1, {u"ABBA"}, false, true) +
+                                        utf16Frame("TIT2", 1, {u"Waterloo"}, false, true), "ABBA", "Waterloo"},
+        {"big-endian with mark", utf16Frame("TPE1", 1, {u"Queen"}, true, true) +
+                                     utf16Frame("TIT2", 1, {u"Bohemian"}, true, true), "Queen", "Bohemian"},
+        {"big-endian, encoding 2", utf16Frame("TPE1", 2, {u"Nena"}, true, false) +
+                                       utf16Frame("TIT2", 2, {u"Luftballons"}, true, false), "Nena", "Luftballons"},
+        {"Latin-1 letters", utf16Frame("TPE1", 1, {u"Beyonc\u00E9"}, false, true) +
+                                utf16Frame("TIT2", 1, {u"Sch\u00F6n"}, false, true), "Beyonc\xC3\xA9", "Sch\xC3\xB6n"},
+        {"beyond Latin-1", utf16Frame("TPE1", 1, {u"\u03A3igma \U0001F3B5 X"}, false, true) +
+                               utf16Frame("TIT2", 1, {u"Lied"}, false, true), "?igma ? X", "Lied"},
+        {"last character beyond Latin-1", utf16Frame("TPE1", 1, {u"Ab\u0416"}, false, true) +
+                                              utf16Frame("TIT2", 1, {u"Danach"}, false, true), "Ab?", "Danach"},
+        {"big-endian, last beyond", utf16Frame("TPE1", 1, {u"Ab\u0416"}, true, true) +
+                                        frame("TIT2", "Danach"), "Ab?", "Danach"},
+    };
+    for (const Case& c : cases) {
+        const TitleInfo info = readTagged(v2Tag(c.frames) + audio(300));
+        EXPECT_EQ(info.Interpret, c.artist) << c.what;
+        EXPECT_EQ(info.Titel, c.title) << c.what;
+    }
+}
+
+TEST(Id3v2, Utf16CommentWithEmptyDescriptionIsItsText) {
+    const Bytes comm = utf16Frame("COMM", 1, {u"", u"Super Hit"}, false, true, bytes("deu"));
+    EXPECT_EQ(readTagged(v2Tag(comm) + audio(300)).Kommentar, "Super Hit");
+}
+
+TEST(Id3, AFifoNamedLikeATitleGivesTheFileNameOnly) {
+    const std::string path = testing::makeTempDir() + "/07_Band - Titel.mp3";
+    TitleInfo info;
+    EXPECT_TRUE(testing::returnsBesideFifo(path, [&] { ReadId3(path, info); }));
+    EXPECT_EQ(info.Interpret, "Band");
+    EXPECT_EQ(info.Titel, "Titel");
 }
 
 TEST(Id3, MemoryLayerMatchesTheFileLayer) {
