@@ -2,6 +2,7 @@
 
 #include "platform/audio/decode_mp3.h"
 #include "platform/audio/decode_wav.h"
+#include "platform/core/regular_file.h"
 
 #include <cstdio>
 #include <new>
@@ -12,7 +13,7 @@ bool decodeFile(const std::string& path, Pcm& out) {
     out = {};
     unsigned char head[12] = {};
     std::size_t n = 0;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* f = openRegularFileStream(path)) {
         n = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
     } else {

@@ -1,6 +1,7 @@
 #include "platform/audio/decode_mp3.h"
 
 #include "platform/audio/pcm_builder.h"
+#include "platform/core/regular_file.h"
 
 #include <mpg123.h>
 
@@ -28,6 +29,8 @@ void initOnce() {
 }  // namespace
 
 bool decodeMp3(const std::string& path, Pcm& out) {
+    const UniqueFd fd(openRegularFile(path));  // outlives the decoder reading it
+    if (!fd) return false;
     initOnce();
     int err = MPG123_OK;
     Handle h(mpg123_new(nullptr, &err));
@@ -41,7 +44,7 @@ bool decodeMp3(const std::string& path, Pcm& out) {
     mpg123_rates(&rates, &rateCount);
     for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(h.get(), rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-    if (mpg123_open(h.get(), path.c_str()) != MPG123_OK) return false;
+    if (mpg123_open_fd(h.get(), fd.get()) != MPG123_OK) return false;
     if (mpg123_scan(h.get()) != MPG123_OK) return false;
     long rate = 0;
     int channels = 0, encoding = 0;

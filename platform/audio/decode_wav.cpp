@@ -1,6 +1,7 @@
 #include "platform/audio/decode_wav.h"
 
 #include "platform/audio/pcm_builder.h"
+#include "platform/core/regular_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ bool looksLikeWav(const unsigned char* head, std::size_t n) {
 }
 
 bool decodeWav(const std::string& path, Pcm& out) {
-    File file(std::fopen(path.c_str(), "rb"));
+    File file(openRegularFileStream(path));
     if (!file) return false;
     std::FILE* f = file.get();
     if (fseeko(f, 0, SEEK_END) != 0) return false;

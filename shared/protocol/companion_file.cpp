@@ -1,5 +1,6 @@
 #include "shared/protocol/companion_file.h"
 
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 
 #include <charconv>
@@ -27,7 +28,7 @@ std::string companionPath(const std::string& musicPath) {
 
 std::optional<CompanionFile> readCompanionFile(const std::string& musicPath) {
     std::string content;
-    if (!text::readFile(companionPath(musicPath), content)) return std::nullopt;
+    if (!readRegularFile(companionPath(musicPath), content)) return std::nullopt;
     CompanionFile f;
     for (const std::string& line : text::splitLines(content)) {
         const std::string_view l(line);

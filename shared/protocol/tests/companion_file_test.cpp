@@ -1,5 +1,6 @@
 #include "shared/protocol/companion_file.h"
 
+#include "platform/testing/fifo_probe.h"
 #include "platform/testing/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,12 @@ TEST_F(CompanionFileTest, ReadsVideoAndIntroLines) {
 TEST_F(CompanionFileTest, AMissingFileGivesNothing) {
     EXPECT_EQ(readCompanionFile(music), std::nullopt);
     EXPECT_EQ(readCompanionFile(dir + "/nowhere/Song.mp3"), std::nullopt);
+}
+
+TEST_F(CompanionFileTest, AFifoNamedLikeTheFileIsNotRead) {
+    std::optional<CompanionFile> got = CompanionFile{};
+    EXPECT_TRUE(qb::testing::returnsBesideFifo(dir + "/Artist - Song.ini", [&] { got = readCompanionFile(music); }));
+    EXPECT_EQ(got, std::nullopt);
 }
 
 TEST_F(CompanionFileTest, TheStartOffsetAddsTheTitlesStartPoint) {
