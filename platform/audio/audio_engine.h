@@ -4,9 +4,8 @@
 // own volume and peaking equalizer bands, mixed as floating point and played
 // on one of the machine's output devices.
 //
-// Each operation names, beside it, the operation of the BASS interface the
-// programs were written against. All calls come from the user-interface
-// thread; the output's audio thread only mixes (see mixer.h).
+// All calls come from the user-interface thread; the output's audio thread
+// only mixes (see mixer.h).
 //
 // Units: "bytes" are bytes of the decoded 16-bit stereo form at 44,100 Hz
 // (4 per frame), so byte and second conversions are exact. Handles are 32-bit,
@@ -57,64 +56,63 @@ public:
     AudioEngine& operator=(const AudioEngine&) = delete;
 
     // --- devices ---
-    // BASS_Init: open device (-1 = default output, 1.. = outputDeviceCount()
+    // Open device (-1 = default output, 1.. = outputDeviceCount()
     // devices) at freq (only 44,100 is offered). It becomes the current device,
     // on which new streams play. False when it cannot be opened, is open
     // already, or freq is another rate.
     bool init(int device, int freq = kSampleRate);
-    // BASS_GetDeviceInfo: name and flags of device 1..outputDeviceCount();
+    // The name and flags of device 1..outputDeviceCount();
     // false for any other number.
     bool deviceInfo(int device, DeviceInfo& info) const;
     // Number of output devices (the highest valid device number).
     int outputDeviceCount() const;
-    // BASS_Free: release the device initialised last (that is still open) and
+    // Release the device initialised last (that is still open) and
     // every stream on it; the device opened before it becomes current again.
     // False when no device is open.
     bool free();
 
     // --- streams ---
-    // BASS_StreamCreateFile (whole file, pre-scan): read and decode the whole
-    // file now (MP3 or WAV by content; other rates converted to 44,100 Hz).
+    // Read and decode the whole file now (MP3 or WAV by content; other rates converted to 44,100 Hz).
     // 0 when no device is open or the file cannot be opened or decoded.
     StreamHandle createStream(const std::string& path);
-    // BASS_StreamFree.
+    // Release the stream and its bands.
     bool freeStream(StreamHandle h);
-    // BASS_ChannelPlay (restart = false): play from the current position.
+    // Play from the current position.
     bool play(StreamHandle h);
-    // BASS_ChannelStop: silent at once; the position stays.
+    // Silent at once; the position stays.
     bool stop(StreamHandle h);
-    // BASS_ChannelPause: false when the stream is not playing.
+    // Pause; false when the stream is not playing.
     bool pause(StreamHandle h);
-    // BASS_ChannelIsActive: a stream that reached its end is Stopped.
+    // Playing, paused or stopped; a stream that reached its end is Stopped.
     StreamState state(StreamHandle h) const;
 
-    // BASS_ChannelGetLength (bytes); -1 for an unknown handle.
+    // The length in bytes; -1 for an unknown handle.
     std::int64_t lengthBytes(StreamHandle h) const;
-    // BASS_ChannelGetPosition (bytes); -1 for an unknown handle.
+    // The position in bytes; -1 for an unknown handle.
     std::int64_t positionBytes(StreamHandle h) const;
-    // BASS_ChannelSetPosition (bytes): continue from pos (rounded down to a
+    // Continue from pos (rounded down to a
     // whole frame). False when pos is outside 0..length.
     bool setPositionBytes(StreamHandle h, std::int64_t pos);
-    // BASS_ChannelBytes2Seconds; -1 for an unknown handle.
+    // Bytes of the stream as seconds; -1 for an unknown handle.
     double bytesToSeconds(StreamHandle h, std::int64_t bytes) const;
-    // BASS_ChannelSeconds2Bytes: whole frames (a value a hair below a frame
+    // Seconds as bytes of the stream, whole frames (a value a hair below a frame
     // boundary, as a round trip through seconds gives, counts as on it);
     // negative or not-a-number seconds give 0; -1 for an unknown handle.
     std::int64_t secondsToBytes(StreamHandle h, double seconds) const;
-    // BASS_ChannelSetAttribute (volume): 0.0 silent .. 1.0 full, clamped;
+    // The stream's volume: 0.0 silent .. 1.0 full, clamped;
     // heard within 5 ms, ramped so that it does not click.
     bool setVolume(StreamHandle h, float volume);
-    // BASS_ChannelGetAttribute (volume); -1 for an unknown handle.
+    // The stream's volume; -1 for an unknown handle.
     float volume(StreamHandle h) const;
 
     // --- equalizer ---
-    // BASS_ChannelSetFX (parametric equalizer): add a peaking band. 0 when the
+    // Add a peaking equalizer band to the stream. 0 when the
     // stream is unknown, the band is out of range (see peaking_filter.h) or
     // the stream has Voice::kMaxBands bands already.
     FxHandle addEqBand(StreamHandle h, const EqBandParams& params = {});
-    // BASS_FXGetParameters.
+    // The parameters of a band; false for an unknown handle.
     bool eqBand(FxHandle fx, EqBandParams& params) const;
-    // BASS_FXSetParameters: heard from the next mixed block on. False (and
+    // Change a band, heard from the next mixed block on. False (and
     // nothing changes) for an unknown handle or a band out of range.
     bool setEqBand(FxHandle fx, const EqBandParams& params);
 

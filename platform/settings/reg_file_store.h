@@ -9,7 +9,7 @@
 // renames it over the old one. A reader needs no lock: thanks to the rename it
 // sees either the old or the new file, never a half-written one, and a crash
 // mid-write leaves the old file. Within the file, key and value names compare
-// without regard to ASCII case, as registry names do.
+// without regard to ASCII case.
 
 #include <string>
 

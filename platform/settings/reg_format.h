@@ -44,7 +44,7 @@ std::string format(const std::vector<Section>& sections);
 // text gives what format() writes.
 std::string update(std::string_view text, const std::string& key, const RegValues& values);
 
-// Registry key and value names compare without regard to ASCII case.
+// Key and value names compare without regard to ASCII case.
 bool sameName(std::string_view a, std::string_view b);
 
 // Set values into target. A value whose name matches an existing one except

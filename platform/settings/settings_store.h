@@ -1,5 +1,5 @@
 #pragma once
-// The current user's settings keys (what the programs know as the registry).
+// The current user's settings keys: named groups of typed values.
 //
 // A key is a path such as "Software\\Quillbrook\\Orvelia". Values are typed:
 // integer (dword), string, binary. A reader takes a value only when it has

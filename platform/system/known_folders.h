@@ -1,7 +1,6 @@
 #pragma once
-// The user's known folders (what the programs read as the "Shell Folders"
-// values): local application data, documents ("Personal"), music ("My Music")
-// and downloads. nullopt means the value is missing: the folder cannot be
+// The user's known folders: local application data, documents, music and
+// downloads (the XDG user folders, see XdgKnownFolders). nullopt means the value is missing: the folder cannot be
 // determined (for music also: it does not exist, see XdgKnownFolders).
 
 #include <optional>
