@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <csignal>
+#include <ctime>
 #include <unistd.h>
 
 namespace qb::messages {
@@ -160,10 +162,116 @@ ConnectResult connectSocket(const std::string& path, int& fd) {
     return ConnectResult::Unreachable;
 }
 
+std::string ownerRecordName(WindowHandle handle, long pid) {
+    return ".owner-" + std::to_string(handle) + "-" + std::to_string(pid);
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string ownRecordOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto name = parseSocketFileName(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (!name) return {};
+    return folderOf(path) + "/" + ownerRecordName(name->handle, static_cast<long>(::getpid()));
+}
+
+struct OwnerRecord {
+    std::string name;
+    WindowHandle handle = 0;
+    long pid = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+};
+
+// ".owner-<handle>-<pid>" split into its numbers.
+bool parseOwnerRecord(std::string_view name, OwnerRecord& r) {
+    constexpr std::string_view kPrefix = ".owner-";
+    if (name.substr(0, kPrefix.size()) != kPrefix) return false;
+    name.remove_prefix(kPrefix.size());
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return false;
+    std::uint64_t h = 0, pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || h > 0xFFFFFFFFull) return false;
+        h = h * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    for (char c : name.substr(dash + 1)) {
+        if (c < '0' || c > '9' || pid > 0x7FFFFFFFull) return false;
+        pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (h == 0 || h > 0xFFFFFFFFull || pid == 0 || pid > 0x7FFFFFFFull) return false;
+    r.handle = static_cast<WindowHandle>(h);
+    r.pid = static_cast<long>(pid);
+    return true;
+}
+
+bool processExists(long pid) {
+    // kill() with signal 0 only asks; EPERM means a process of another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+void removeSocket(const std::string& path) {
+    const std::string record = ownRecordOf(path);
+    ::unlink(path.c_str());
+    if (!record.empty()) ::unlink(record.c_str());
+}
+
+void removeAbandonedSockets(const std::string& folder) {
+    std::vector<OwnerRecord> records;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        const int dfd = ::dirfd(dir);
+        while (const dirent* e = ::readdir(dir)) {
+            OwnerRecord r;
+            if (!parseOwnerRecord(e->d_name, r)) continue;
+            struct stat st {};
+            if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(st.st_mode)) continue;
+            r.name = folder + "/" + e->d_name;
+            r.inode = st.st_ino;
+            r.links = st.st_nlink;
+            records.push_back(std::move(r));
+        }
+        ::closedir(dir);
+    }
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    for (const SocketEntry& e : listSockets(folder)) {
+        struct stat st {};
+        if (::lstat(e.path.c_str(), &st) != 0) continue;
+        const OwnerRecord* owner = nullptr;
+        for (const OwnerRecord& r : records)
+            if (r.handle == e.handle && r.inode == st.st_ino) owner = &r;
+        if (owner) {
+            if (!processExists(owner->pid)) ::unlink(e.path.c_str());
+            continue;
+        }
+        int fd = -1;
+        const ConnectResult c = connectSocket(e.path, fd);
+        if (c == ConnectResult::Connected) ::close(fd);
+        if (c == ConnectResult::Dead && nowNs - e.mtimeNs > 60ll * 1000000000) ::unlink(e.path.c_str());
+    }
+    // Records of owners that are gone, whether or not their window got its name.
+    for (const OwnerRecord& r : records)
+        if (!processExists(r.pid)) ::unlink(r.name.c_str());
+}
+
 int listenSocket(const std::string& path, std::string* error) {
+    const std::string record = ownRecordOf(path);
+    if (record.empty()) {
+        setError(error, "not a window socket name: " + path);
+        return -1;
+    }
+    ::unlink(record.c_str());  // a leftover of this very process
     sockaddr_un addr {};
     int dirFd = -1;
-    if (!unixAddress(path, addr, dirFd)) {
+    if (!unixAddress(record, addr, dirFd)) {
         setError(error, "socket path too long: " + path);
         return -1;
     }
@@ -173,13 +281,20 @@ int listenSocket(const std::string& path, std::string* error) {
         closeIfOpen(dirFd);
         return -1;
     }
-    if (::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, SOMAXCONN) != 0) {
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         setError(error, "cannot listen at " + path + ": " + std::strerror(errno));
         ::close(s);
         closeIfOpen(dirFd);
         return -1;
     }
     closeIfOpen(dirFd);
+    // Listening first, then the name: link() never replaces an existing one.
+    if (::listen(s, SOMAXCONN) != 0 || ::link(record.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot listen at " + path + ": " + std::strerror(errno));
+        ::close(s);
+        ::unlink(record.c_str());
+        return -1;
+    }
     return s;
 }
 

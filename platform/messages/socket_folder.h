@@ -61,8 +61,27 @@ enum class ConnectResult { Connected, Busy, Dead, Unreachable };
 // owner died). Unreachable: anything else (no such file, out of descriptors).
 ConnectResult connectSocket(const std::string& path, int& fd);
 
-// Create a non-blocking, close-on-exec socket listening at path (which must
-// not exist yet). -1 on failure, with the reason in error.
+// Create a non-blocking, close-on-exec socket listening at path, a
+// "<caption>.<handle>" name of the folder that must not exist yet. The socket
+// is bound and listening under its owner record (ownerRecordName) first and
+// only then linked to path, so that a window's name never stands for a socket
+// that takes no connection yet. The record stays beside it as long as the
+// window lives and tells others whose it is. -1 on failure, with the reason in
+// error.
 int listenSocket(const std::string& path, std::string* error = nullptr);
+
+// ".owner-<handle>-<pid>": the second name of the socket of window handle
+// made by process pid. It never parses as a window's socket name.
+std::string ownerRecordName(WindowHandle handle, long pid);
+
+// Remove the socket at path made by this process, with its owner record.
+void removeSocket(const std::string& path);
+
+// Remove from folder the window sockets and owner records whose owner process
+// is gone. A socket with an owner record is removed when that process no
+// longer exists; one without a record (made by an older build) only when it
+// refuses connections and was bound more than a minute ago, so that a socket
+// caught between being bound and listening is never taken for a dead one.
+void removeAbandonedSockets(const std::string& folder);
 
 }  // namespace qb::messages

@@ -138,7 +138,7 @@ struct SocketMessageBus::Impl {
         incoming.clear();
         for (auto& [h, w] : windows) {
             ::close(w.listenFd);
-            ::unlink(w.path.c_str());
+            messages::removeSocket(w.path);
         }
         windows.clear();
     }
@@ -398,16 +398,6 @@ struct SocketMessageBus::Impl {
         }
     }
 
-    // Remove the sockets of windows whose owners died.
-    void removeDeadSockets() {
-        for (const auto& e : messages::listSockets(opt.folder)) {
-            if (windows.count(e.handle)) continue;
-            int fd = -1;
-            const auto r = messages::connectSocket(e.path, fd);
-            if (r == messages::ConnectResult::Connected) ::close(fd);
-            else if (r == messages::ConnectResult::Dead) ::unlink(e.path.c_str());
-        }
-    }
 };
 
 SocketMessageBus::SocketMessageBus() : SocketMessageBus(Options{}) {}
@@ -427,7 +417,7 @@ WindowHandle SocketMessageBus::registerWindow(const std::string& caption, Handle
         qWarning("quillbrook messages: %s", error.c_str());
         return 0;
     }
-    d.removeDeadSockets();
+    messages::removeAbandonedSockets(d.opt.folder);
     std::set<WindowHandle> taken;
     for (const auto& e : messages::listSockets(d.opt.folder)) taken.insert(e.handle);
     std::uniform_int_distribution<WindowHandle> pick(1, 1999999999);
@@ -455,7 +445,7 @@ void SocketMessageBus::unregisterWindow(WindowHandle window) {
     Impl& d = *impl_;
     auto w = d.windows.find(window);
     if (w == d.windows.end()) return;
-    ::unlink(w->second.path.c_str());
+    messages::removeSocket(w->second.path);
     retire(w->second.acceptNotifier);
     ::close(w->second.listenFd);
     // The handler may be the one running now; its copy in drain() keeps it alive.
@@ -500,11 +490,16 @@ bool SocketMessageBus::postMessage(WindowHandle to, std::uint32_t wParam, std::i
 }
 
 std::int32_t SocketMessageBus::sendMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) {
+    return trySendMessage(to, wParam, lParam).value_or(0);
+}
+
+std::optional<std::int32_t> SocketMessageBus::trySendMessage(WindowHandle to, std::uint32_t wParam,
+                                                             std::int32_t lParam) {
     WindowMessage m;
     m.kind = MessageKind::PlayerCmd;
     m.wParam = wParam;
     m.lParam = lParam;
-    return impl_->send(to, std::move(m)).value_or(0);
+    return impl_->send(to, std::move(m));
 }
 
 bool SocketMessageBus::sendCopyData(WindowHandle to, WindowHandle from, std::string_view text) {

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qb {
@@ -48,6 +49,10 @@ public:
     bool postMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) override;
     std::int32_t sendMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) override;
     bool sendCopyData(WindowHandle to, WindowHandle from, std::string_view text) override;
+
+    // sendMessage that tells a failed send from an answer of 0: nullopt when
+    // the window is unknown, vanished or did not answer within sendTimeoutMs.
+    std::optional<std::int32_t> trySendMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam);
 
     // Bytes of posted frames that no receiver has taken yet.
     std::size_t pendingBytes() const;

@@ -271,5 +271,23 @@ TEST(SocketBus, ASendToAWindowThatDiesUnansweredReturnsZero) {
     EXPECT_EQ(bus.findWindow("Padlink"), 0u);
 }
 
+TEST(SocketBus, AReplyThatCameTooLateIsNotTakenForTheNextOne) {
+    PeerProcess peer({"listen", "Padlink", "400"});  // alive, but each answer takes 0.4 s
+    ASSERT_NE(peer.waitReady(), 0u);
+    SocketMessageBus::Options opt;
+    opt.sendTimeoutMs = 600;
+    SocketMessageBus bus(opt);
+    const WindowHandle to = bus.findWindow("Padlink");
+    ASSERT_NE(to, 0u);
+    ASSERT_TRUE(bus.postMessage(to, 5, 0));  // the send below waits behind it: 0.8 s in all
+    EXPECT_EQ(bus.trySendMessage(to, 5, 1), std::nullopt) << "timed out";
+    // The late answer (3 * 1 + 1) arrives on the connection meanwhile.
+    ASSERT_TRUE(pumpUntil([&] { return peer.messages().size() >= 2; }, 10000));
+    pumpUntil([] { return false; }, 300);
+    // The next sends on the same connection get their own answers.
+    EXPECT_EQ(bus.trySendMessage(to, 5, 2), 7);
+    EXPECT_EQ(bus.trySendMessage(to, 5, 3), 10);
+}
+
 }  // namespace
 }  // namespace qb
