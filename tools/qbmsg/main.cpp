@@ -18,6 +18,7 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kNoWindow = 1;
 constexpr int kUsage = 2;
+constexpr int kNoAnswer = 3;
 
 const char* const kUsageText =
     "Usage: qbmsg post <caption> <code> [lParam]\n"
@@ -34,7 +35,8 @@ const char* const kUsageText =
     "             e.g. qbmsg post Orvelia midi 145 100 1\n"
     "  [lParam]   the argument, -2147483648..2147483647, default 0\n"
     "\n"
-    "Exit codes: 0 done, 1 no window with that caption, 2 wrong arguments.\n";
+    "Exit codes: 0 done, 1 no window with that caption, 2 wrong arguments,\n"
+    "            3 the window took the send but gave no answer (timed out or went away).\n";
 
 int usage() {
     std::fputs(kUsageText, stderr);
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
     if (to == 0) return kNoWindow;
     if (verb == "copydata") return bus.sendCopyData(to, 0, args[2]) ? kDone : kNoWindow;
     if (verb == "post") return bus.postMessage(to, w, l) ? kDone : kNoWindow;
-    std::printf("%d\n", bus.sendMessage(to, w, l));
+    const std::optional<std::int32_t> answer = bus.trySendMessage(to, w, l);
+    if (!answer) {
+        std::fprintf(stderr, "qbmsg: no answer from \"%s\" (timed out or the window went away)\n", caption.c_str());
+        return kNoAnswer;
+    }
+    std::printf("%d\n", *answer);
     return kDone;
 }

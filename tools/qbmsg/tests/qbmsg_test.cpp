@@ -86,6 +86,24 @@ TEST(Qbmsg, SendPrintsTheAnswerAndCopyDataWaitsForIt) {
     EXPECT_EQ(got->payload, zeroFilled(path));
 }
 
+TEST(Qbmsg, ASendWithoutAnAnswerSaysSoAndFails) {
+    // The window takes the frame and goes away before answering.
+    RawWindow vanishing("Scintara", 778);
+    ToolRun run = qbmsg({"send", "Scintara", "1000"}, [&] {
+        EXPECT_TRUE(vanishing.receive());
+        vanishing.die();
+    });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("no answer"), std::string::npos) << run.err;
+
+    // The window takes the frame and never answers: the send times out.
+    RawWindow stuck("Lumbrato", 779);
+    run = qbmsg({"send", "Lumbrato", "5"}, [&] { EXPECT_TRUE(stuck.receive()); });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "");
+}
+
 TEST(Qbmsg, AMissingOrDeadWindowGivesExitCode1) {
     for (const QStringList& args : {QStringList{"post", "Kinolux", "3"}, QStringList{"send", "Kinolux", "3"},
                                     QStringList{"copydata", "Kinolux", "/x.mp4"}}) {
