@@ -4,6 +4,7 @@
 
 #include "platform/controls/bars.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/keys.h"
 #include "platform/controls/menus.h"
 
 namespace qb {
@@ -183,6 +184,7 @@ bool Form::keyDown(int key, ShiftState shift) {
         active_->onKeyDown(key, shift);
         if (key == 0) return true;
     }
+    if (modifierBits(shift) == ssAlt) return acceleratorDown(key);
     if (modifierBits(shift) != 0) return false;
     if (key == key::Return) {
         if (active_ && (active_->kind() == ControlKind::Memo || active_->kind() == ControlKind::RichEdit))
@@ -198,6 +200,23 @@ bool Form::keyDown(int key, ShiftState shift) {
             b->click();
             return true;
         }
+    }
+    return false;
+}
+
+bool Form::acceleratorDown(int key) {
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return false;
+    // The menu bar's letters come first: Alt+D opens "&Datei" even when a
+    // button "&D" exists. The view's menu bar opens it, so the key is not used here.
+    if (menu_)
+        for (const MenuItem* top : menu_->items())
+            if (top->visible() && top->enabled() && acceleratorKey(top->caption()) == key) return false;
+    for (Control* c : allControls()) {
+        const ControlKind k = c->kind();
+        if (k != ControlKind::Button && k != ControlKind::CheckBox && k != ControlKind::RadioButton) continue;
+        if (acceleratorKey(c->caption()) != key || !c->showing() || !c->enabledInTree()) continue;
+        c->click();
+        return true;
     }
     return false;
 }

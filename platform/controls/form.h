@@ -91,7 +91,10 @@ public:
     // the popup menus of the focused control and its parents), the form's
     // handler when keyPreview, the focused control's handler, then Return
     // clicks the focused button or the default button and Escape the cancel
-    // button. True when the key was used (the view then drops it).
+    // button. Alt + a letter is left to the menu bar when a top item of the
+    // main menu has that letter ("&Datei"), else it clicks the showing, enabled
+    // button, check box or radio button of that letter ("&D"). True when the
+    // key was used (the view then drops it).
     bool keyDown(int key, ShiftState shift);
     bool keyPress(char32_t ch);
     void keyUp(int key, ShiftState shift);
@@ -123,6 +126,8 @@ protected:
     void outerSizeChanged() override;
 
 private:
+    bool acceleratorDown(int key);
+
     friend class MainMenu;
     friend class PopupMenu;
     friend class Control;

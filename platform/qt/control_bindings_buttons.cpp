@@ -6,6 +6,7 @@
 
 #include "platform/controls/bars.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/keys.h"
 #include "platform/qt/control_bindings.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/qt_convert.h"
@@ -13,6 +14,13 @@
 namespace qb {
 
 namespace {
+
+// A caption as button text without a mnemonic of Qt's own: Alt + a letter
+// goes through the form (Form::keyDown), which gives the menu bar's letters
+// precedence over the buttons'.
+QString buttonText(const std::string& caption) {
+    return qs(stripAccelerator(caption)).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 class ButtonBinding : public Binding {
 public:
@@ -28,7 +36,7 @@ protected:
     bool fillsBackground() const override { return false; }
     void updateKind(unsigned changes) override {
         auto* w = static_cast<QPushButton*>(widget.data());
-        if (changes & change::Text) w->setText(qs(button_.caption()));
+        if (changes & change::Text) w->setText(buttonText(button_.caption()));
         if (changes & change::Options) w->setDefault(button_.isDefault());
     }
 
@@ -73,7 +81,7 @@ public:
 protected:
     void updateKind(unsigned changes) override {
         auto* w = static_cast<QCheckBox*>(widget.data());
-        if (changes & change::Text) w->setText(qs(box_.caption()));
+        if (changes & change::Text) w->setText(buttonText(box_.caption()));
         w->setTristate(box_.allowGrayed);
         w->setCheckState(box_.state() == CheckState::Checked   ? Qt::Checked
                          : box_.state() == CheckState::Grayed ? Qt::PartiallyChecked
@@ -97,7 +105,7 @@ public:
 protected:
     void updateKind(unsigned changes) override {
         auto* w = static_cast<QRadioButton*>(widget.data());
-        if (changes & change::Text) w->setText(qs(radio_.caption()));
+        if (changes & change::Text) w->setText(buttonText(radio_.caption()));
         w->setChecked(radio_.checked());
     }
 

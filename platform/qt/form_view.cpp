@@ -168,6 +168,9 @@ void FormView::request(Control& c, ViewRequest r) {
             break;
         case ViewRequest::BringToFront:
             flush();
+            // A minimised window comes back in the size it had, then to the front.
+            if (window_->windowState() & Qt::WindowMinimized)
+                window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
             window_->raise();
             window_->activateWindow();
             break;

@@ -6,6 +6,7 @@
 #include "platform/controls/edits.h"
 #include "platform/controls/form.h"
 #include "platform/controls/lists.h"
+#include "platform/controls/menus.h"
 
 using namespace qb;
 
@@ -223,4 +224,39 @@ TEST(Font, PointsAndPixels) {
     Font f;
     f.size = 8;
     EXPECT_EQ(f.pixelHeight(), 11);
+}
+
+TEST(Accelerators, TheMenuBarsLettersComeBeforeTheButtons) {
+    struct LetterForm : Form {
+        LetterForm() : Form("MPlayForm", "Orvelia") {}
+        MainMenu Menu{this, "MainMenu1"};
+        MenuItem Datei{&Menu, "Datei1", "&Datei"};
+        MenuItem Hilfe{&Menu, "Hilfe1", "&Hilfe"};
+        GroupBox Auswahl{this, "AuswahlGroupBox", "Auswahl"};
+        Button D{&Auswahl, "DButton", "&D"};
+        Button C{&Auswahl, "CButton", "&C"};
+        Button H{&Auswahl, "HButton", "&H"};
+        CheckBox Loop{this, "LoopCheckBox", "&Wiederholen"};
+    } f;
+    f.show();
+    std::string clicked;
+    for (Button* b : {&f.D, &f.C, &f.H}) b->onClick = [&, b] { clicked += b->name(); };
+    // Alt+D and Alt+H belong to the menu bar: the form leaves them to it.
+    EXPECT_FALSE(f.keyDown('D', ssAlt));
+    EXPECT_FALSE(f.keyDown('H', ssAlt));
+    EXPECT_EQ(clicked, "");
+    EXPECT_EQ(f.activeControl(), nullptr) << "the focus does not move to the letter button";
+    // The other letters stay with the buttons and check boxes.
+    EXPECT_TRUE(f.keyDown('C', ssAlt));
+    EXPECT_EQ(clicked, "CButton");
+    EXPECT_TRUE(f.keyDown('W', ssAlt));
+    EXPECT_TRUE(f.Loop.checked());
+    // A hidden menu item leaves its letter to the button; a disabled button takes none.
+    f.Hilfe.setVisible(false);
+    EXPECT_TRUE(f.keyDown('H', ssAlt));
+    EXPECT_EQ(clicked, "CButtonHButton");
+    f.C.setEnabled(false);
+    EXPECT_FALSE(f.keyDown('C', ssAlt));
+    EXPECT_FALSE(f.keyDown('C', ssAlt | ssCtrl)) << "only Alt alone";
+    EXPECT_EQ(clicked, "CButtonHButton");
 }

@@ -276,8 +276,40 @@ TEST_F(FormViewTest, ControlsMadeOrRemovedLaterGetOrLoseTheirWidgets) {
     QPointer<QWidget> w = fv().widgetOf(*extra);
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->parentWidget(), fv().widgetOf(form.Player));
-    EXPECT_EQ(static_cast<QAbstractButton*>(w.data())->text(), "&Extra");
+    EXPECT_EQ(static_cast<QAbstractButton*>(w.data())->text(), "Extra") << "Alt+E goes through the form";
     extra.reset();
     EXPECT_TRUE(w.isNull());
     view.sync();
 }
+
+TEST_F(FormViewTest, BringingToFrontRestoresAMinimisedWindow) {
+    QWidget* w = fv().window();
+    w->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->windowState() & Qt::WindowMinimized);
+    form.bringToFront();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(w->isVisible());
+    // A maximised window that was minimised comes back maximised.
+    w->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    form.bringToFront();
+    EXPECT_EQ(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowMaximized);
+}
+
+TEST_F(FormViewTest, AltLettersOfTheMenuBarAreNotTakenByTheButtons) {
+    auto d = std::make_unique<Button>(&form.Player, "DButton", "&D");
+    auto c = std::make_unique<Button>(&form.Player, "CButton", "&C");
+    view.sync();
+    int cClicks = 0, dClicks = 0;
+    c->onClick = [&] { ++cClicks; };
+    d->onClick = [&] { ++dClicks; };
+    EXPECT_EQ(static_cast<QAbstractButton*>(fv().widgetOf(*d))->text(), "D") << "no mnemonic of Qt's own";
+    fv().window()->activateWindow();
+    QApplication::processEvents();
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : fv().window();
+    key(to, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(cClicks, 1);
+    EXPECT_EQ(dClicks, 0);
+}
+
