@@ -8,7 +8,18 @@
 #include "platform/testing/temp_home.h"
 
 // Sanitizer defaults for every test program (the environment may add more).
-extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
+// Leaks are reported; the suppressions below name only libraries that are not
+// ours and keep caches for the life of the process.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libSDL2-2.0.so\n"
+           "leak:libpulse.so\n"
+           "leak:libpulsecommon\n"
+           "leak:libasound.so\n"
+           "leak:libqoffscreen.so\n"
+           "leak:libdbus-1.so\n";
+}
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 int main(int argc, char** argv) {
