@@ -5,7 +5,10 @@
 // type; otherwise the default stays. At close every value is written back
 // (the sound card of the preview, "PreviewSD", is not ours to write here).
 
+#include <cstddef>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/settings/settings_key.h"
 
@@ -14,23 +17,40 @@ namespace qb::tonello {
 inline constexpr const char* kSettingsKey = "Software\\Quillbrook\\Orvelia";
 
 struct PlayerSettings {
-    int top = 0;
-    int left = 0;
-    int height = 580;
-    int width = 800;
-    int ueberblend = 10;    // position of UeberblendScrollBar (2..60)
-    int lautstaerke = 64;   // position of LsTrackBar (0 loudest .. 127 silent)
-    bool zufall = false;
-    bool takeover = false;
-    int takeoverls = 51;    // position of TOLSTrackBar (10..90)
-    bool suchmethode = false;  // false: from file names, true: from ID3 tags
+    PlayerSettings();  // every field at its row's default
+    int top;
+    int left;
+    int height;
+    int width;
+    int ueberblend;         // position of UeberblendScrollBar (2..60)
+    int lautstaerke;        // position of LsTrackBar (0 loudest .. 127 silent)
+    bool zufall;
+    bool takeover;
+    int takeoverls;         // position of TOLSTrackBar (10..90)
+    bool suchmethode;       // false: from file names, true: from ID3 tags
     std::string musikordner;
     std::string musikspeichernordner;
     std::string playlist;
-    int anzahl = 0;
+    int anzahl;
     std::string lied;
-    double start = 0;       // date-time the last started title began
+    double start;           // date-time the last started title began
 };
+
+// One stored value: its name in the key, the field it fills (whose type is the
+// stored type: int an integer, bool a boolean, std::string a string, double a
+// date-time) and its default. Reading and writing walk these rows, so a new
+// value is one row here (and its field).
+struct PlayerSettingRow {
+    const char* name;
+    std::variant<int PlayerSettings::*, bool PlayerSettings::*, std::string PlayerSettings::*,
+                 double PlayerSettings::*>
+        field;
+    std::variant<int, bool, const char*, double> fallback;
+    std::size_t maxChars = 0;          // a string is written cut to this many characters (0: whole)
+    bool mustBeFolder = false;         // a string is taken only when it names an existing folder
+};
+
+extern const std::vector<PlayerSettingRow> kPlayerSettingRows;
 
 // Fills s from the key; values of another type than expected are ignored.
 // A stored "Musikordner" is taken only when that folder exists.
