@@ -203,7 +203,7 @@ void titleInfoFromFileName(std::string_view fileName, TitleInfo& info) {
         info.Interpret.assign(spaced, 0, p);
         info.Titel.assign(text::leftChars(std::string_view(spaced).substr(p + 3), 250));
     }
-    info.Track = "1";
+    info.Track.assign(1, '1');  // not assign("1"): GCC 12 at -O3 warns wrongly on that
     info.Genre = kOther;
 }
 
