@@ -175,6 +175,9 @@ private:
         while (dirent* e = ::readdir(dir)) {
             const std::string_view name = e->d_name;
             if (name.substr(0, kListPrefix.size()) != kListPrefix) continue;
+            // Only regular files are lists (a folder of such a name is not).
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
             if (endsWith(name, kBackupSuffix))
                 backup.emplace_back(name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kBackupSuffix.size()));
             else if (isListFileName(name))
