@@ -79,6 +79,25 @@ std::string errorReason(int err) {
     }
 }
 
+// The bytes of a file in one go; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (ok && done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // shorter than it was: what was read counts
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(done);
+    return ok;
+}
+
 // The carried-over marks of one title of an old list.
 struct Marks {
     double Gespielt = 0;
@@ -86,14 +105,12 @@ struct Marks {
     std::int32_t Outro = 0;
 };
 
-// Interpret and Titel as one key; the length byte keeps the split unambiguous.
-std::string marksKey(std::string_view interpret, std::string_view titel) {
-    std::string k;
-    k.reserve(1 + interpret.size() + titel.size());
-    k.push_back(static_cast<char>(interpret.size()));
-    k.append(interpret);
-    k.append(titel);
-    return k;
+// Interpret and Titel as one key, appended to `out`; the length byte keeps
+// the split unambiguous.
+void appendMarksKey(std::string& out, std::string_view interpret, std::string_view titel) {
+    out.push_back(static_cast<char>(interpret.size()));
+    out.append(interpret);
+    out.append(titel);
 }
 
 // One list file being written by the scan.
@@ -103,7 +120,8 @@ struct ListState {
     bool hasOld = false;        // a ".~dat" is the carry-over source
     bool created = false;       // the ".dat" exists (made or found by this scan)
     bool oldLoaded = false;
-    std::unordered_map<std::string, Marks> old;  // first equal record wins
+    std::string oldKeys;                              // the keys of `old`, one after the other
+    std::unordered_map<std::string_view, Marks> old;  // into oldKeys; first equal record wins
     std::vector<std::uint8_t> pending;           // encoded records not written yet
 };
 
@@ -295,11 +313,27 @@ private:
     void loadOld(ListState& list) {
         list.oldLoaded = true;
         if (!list.hasOld) return;
-        std::vector<TitleRecord> records;
-        if (!readAllTitleRecords(list.backupPath, records)) return;
-        list.old.reserve(records.size());
-        for (const TitleRecord& r : records)
-            list.old.try_emplace(marksKey(r.Interpret, r.Titel), Marks{r.Gespielt, r.Intro, r.Outro});
+        // One read of the whole old list, one look-up table: linear in its size.
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(list.backupPath, bytes)) return;
+        const std::size_t count = bytes.size() / kTitleRecordSize;
+        // The keys are written first, so that the arena no longer moves.
+        list.oldKeys.reserve(count * (1 + kInterpretMaxBytes + kTitelMaxBytes));
+        std::vector<std::pair<std::size_t, Marks>> entries;
+        entries.reserve(count);
+        const std::uint8_t* at = bytes.data();
+        for (std::size_t k = 0; k < count; ++k, at += kTitleRecordSize) {
+            const TitleRecordMarksView r = peekTitleRecordMarks(at);
+            entries.emplace_back(list.oldKeys.size(), Marks{r.Gespielt, r.Intro, r.Outro});
+            appendMarksKey(list.oldKeys, r.Interpret, r.Titel);
+        }
+        list.old.reserve(count);
+        const std::string_view keys = list.oldKeys;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const std::size_t from = entries[k].first;
+            const std::size_t to = k + 1 < entries.size() ? entries[k + 1].first : keys.size();
+            list.old.try_emplace(keys.substr(from, to - from), entries[k].second);
+        }
     }
 
     bool addRecord(ListState& list, const std::string& full, const std::string& name, const std::string& genre,
@@ -320,7 +354,9 @@ private:
         r.Pfad = full;
         if (!list.oldLoaded) loadOld(list);
         if (!list.old.empty()) {
-            const auto it = list.old.find(marksKey(r.Interpret, r.Titel));
+            key_.clear();
+            appendMarksKey(key_, r.Interpret, r.Titel);
+            const auto it = list.old.find(std::string_view(key_));
             if (it != list.old.end()) {
                 r.Gespielt = it->second.Gespielt;
                 r.Intro = it->second.Intro;
@@ -383,6 +419,7 @@ private:
     std::set<std::pair<dev_t, ino_t>> visited_;
     std::unordered_map<std::string, ListState> lists_;
     TitleInfo info_;
+    std::string key_;  // the look-up key of the record being made
 };
 
 }  // namespace
