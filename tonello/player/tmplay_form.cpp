@@ -212,10 +212,7 @@ void TMPlayForm::LoadPageList() {
 void TMPlayForm::FormActivate() {
     // A fresh installation (FirstRun) starts with the library scan; the flag
     // stays set for it until the scan has run.
-    if (FirstRun && !Scanning) {
-        FileSearchItemClick();
-        FirstRun = false;
-    }
+    if (FirstRun && !Scanning) FileSearchItemClick();
     protocol::postTo(*svc_.messages, protocol::caption::Padlink, protocol::padlink_cmd::Active,
                      protocol::padlink_cmd::ActiveTonello);
 }

@@ -49,6 +49,8 @@ void TMPlayForm::FileSearchItemClick() {
     Scanning = true;
     // 1. The folder, starting at the music folder; cancel changes nothing.
     std::optional<std::string> chosen = svc_.dialogs->chooseFolder("Musikordner wählen", MusicFolder);
+    // The scan a fresh installation starts with has been offered.
+    FirstRun = false;
     if (!chosen || chosen->empty()) {
         Scanning = false;
         return;

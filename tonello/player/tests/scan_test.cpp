@@ -156,6 +156,16 @@ TEST(TonelloScan, TheFirstActivationAfterANewDataFolderScansOnce) {
     EXPECT_EQ(r.t.dialogs.count(DialogKind::Folder), 1);
 }
 
+TEST(TonelloScan, AScanFromTheMenuIsTheFirstRunScan) {
+    ScanRig r;
+    ASSERT_TRUE(r.f().FirstRun);
+    r.t.dialogs.answerFolder(std::nullopt);
+    r.f().FileSearchItem.click();
+    EXPECT_FALSE(r.f().FirstRun);
+    r.f().onActivate();
+    EXPECT_EQ(r.t.dialogs.count(DialogKind::Folder), 1);
+}
+
 TEST(TonelloScan, FilesWithTooLongPathsAreReportedAtTheEnd) {
     ScanRig r;
     const std::string deep = r.music + "/Pop/" + std::string(200, 'o');
