@@ -56,8 +56,15 @@ std::optional<FileAnswer> QtDialogs::openFile(const FileRequest& r) { return run
 
 std::optional<FileAnswer> QtDialogs::saveFile(const FileRequest& r) { return runFileDialog(r, true); }
 
+// Qt's own folder chooser: folders only, read-only (no "new folder" button,
+// no renaming or deleting from inside the dialog).
 std::optional<std::string> QtDialogs::chooseFolder(const std::string& caption, const std::string& initialDir) {
-    const QString d = QFileDialog::getExistingDirectory(nullptr, qs(caption), qs(initialDir));
+    QFileDialog dialog(nullptr, qs(caption), qs(initialDir));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    if (QWidget* newFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) newFolder->hide();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString d = dialog.selectedFiles().constFirst();
     if (d.isEmpty()) return std::nullopt;
     return ss(d);
 }

@@ -62,6 +62,16 @@ TitleRecord decodeTitleRecord(const std::uint8_t* bytes) {
     return r;
 }
 
+TitleRecordMarksView peekTitleRecordMarks(const std::uint8_t* bytes) {
+    TitleRecordMarksView v;
+    v.Interpret = shortString(bytes, kStringFields[0]);
+    v.Titel = shortString(bytes, kStringFields[1]);
+    v.Gespielt = std::bit_cast<double>(getLe(bytes + kGespieltOffset, 8));
+    v.Intro = static_cast<std::int32_t>(static_cast<std::uint32_t>(getLe(bytes + kIntroOffset, 4)));
+    v.Outro = static_cast<std::int32_t>(static_cast<std::uint32_t>(getLe(bytes + kOutroOffset, 4)));
+    return v;
+}
+
 void encodeTitleRecord(const TitleRecord& record, std::uint8_t* bytes) {
     std::memcpy(bytes, record.raw.data(), kTitleRecordSize);
     for (const StringField& f : kStringFields) {

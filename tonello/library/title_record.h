@@ -63,4 +63,15 @@ TitleRecord decodeTitleRecord(const std::uint8_t* bytes);
 void encodeTitleRecord(const TitleRecord& record, std::uint8_t* bytes);
 TitleRecordBytes encodeTitleRecord(const TitleRecord& record);
 
+// The names and marks of an encoded record, read in place without copying its
+// strings (the views point into `bytes`). The scan reads whole old lists so.
+struct TitleRecordMarksView {
+    std::string_view Interpret;
+    std::string_view Titel;
+    double Gespielt = 0.0;
+    std::int32_t Intro = 0;
+    std::int32_t Outro = 0;
+};
+TitleRecordMarksView peekTitleRecordMarks(const std::uint8_t* bytes);
+
 }  // namespace qb

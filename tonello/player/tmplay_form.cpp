@@ -52,6 +52,7 @@ TMPlayForm::TMPlayForm(Services& services)
     onActivate = [this] { FormActivate(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     onResize = [this] { FormResize(); };
+    connectScan();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -211,6 +212,7 @@ void TMPlayForm::LoadPageList() {
 void TMPlayForm::FormActivate() {
     // A fresh installation (FirstRun) starts with the library scan; the flag
     // stays set for it until the scan has run.
+    if (FirstRun && !Scanning) FileSearchItemClick();
     protocol::postTo(*svc_.messages, protocol::caption::Padlink, protocol::padlink_cmd::Active,
                      protocol::padlink_cmd::ActiveTonello);
 }

@@ -70,6 +70,15 @@ public:
     // on the title that started last.
     void seteq(StreamHandle stream);
 
+    // --- library scan (tmplay_scan.cpp) ---
+    void FileSearchItemClick();
+    void SuchItemClick();
+    void SuchmethodeAbbrButtonClick();
+    void SuchmethodeOKButtonClick();
+    // Fills DateiListBox with the current genre page after a scan.
+    void ShowScannedPage();
+    bool Scanning = false;  // a scan runs (events run inside it)
+
     // --- state kept for the run ---
     std::string DataFolder;
     std::string PlaylistFolder;
@@ -262,6 +271,7 @@ public:
 private:
     void designControls();
     void designMenus();
+    void connectScan();
     void determineFolders();
     void readSettings();
     void writeSettings();

@@ -1,0 +1,351 @@
+#include "tonello/library/library_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/system/fixed_drives.h"
+#include "platform/testing/temp_home.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/list_file_names.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, const std::string& bytes = "x") {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An MP3 file of a few bytes that ends with an ID3v1 tag.
+std::string id3v1File(const std::string& artist, const std::string& title) {
+    std::string tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, title.size(), title);
+    tag.replace(33, artist.size(), artist);
+    return std::string(64, '\xFF') + tag;
+}
+
+// A music tree on two drives and a data folder, all in temporary folders.
+struct Library : ::testing::Test {
+    std::string base = qb::testing::makeTempDir("scan");
+    std::string driveC = base + "/c";
+    std::string driveE = base + "/e";
+    std::string root = driveC + "/Musik";
+    std::string data = base + "/data";
+    FixedDrives drives{{driveC, driveE}};
+    std::vector<std::string> folders;
+
+    Library() { fs::create_directories(data); fs::create_directories(root); }
+
+    ScanResult scan(bool id3 = false) {
+        folders.clear();
+        return scanLibrary({data, root, id3}, drives,
+                           [this](const std::string& f, std::uint64_t) { folders.push_back(f); });
+    }
+    std::vector<TitleRecord> list(const std::string& name) const {
+        std::vector<TitleRecord> out;
+        EXPECT_TRUE(readAllTitleRecords(data + "/" + listFileName(name), out)) << name;
+        return out;
+    }
+    std::vector<std::string> dataFiles() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(data)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Marks a title of a list file as the play log and the preview would.
+    void mark(const std::string& listName, const std::string& titel, double played, int intro, int outro) {
+        const std::string p = data + "/" + listFileName(listName);
+        const std::vector<TitleRecord> records = list(listName);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            if (records[k].Titel != titel) continue;
+            ASSERT_TRUE(rewriteTitleRecord(p, k, [&](TitleRecord& r) {
+                r.Gespielt = played;
+                r.Intro = intro;
+                r.Outro = outro;
+            }));
+        }
+    }
+    static const TitleRecord* find(const std::vector<TitleRecord>& records, const std::string& titel) {
+        for (const TitleRecord& r : records)
+            if (r.Titel == titel) return &r;
+        return nullptr;
+    }
+};
+
+TEST_F(Library, TwoDrivesFillOneListPerTopLevelFolderAndTheRootHasItsOwn) {
+    writeFile(root + "/Schlager/01_Anna_-_Eins.mp3");
+    writeFile(driveE + "/Musik/Schlager/Bernd_-_Zwei.mp3");
+    writeFile(root + "/Lose_-_Datei.mp3");
+    writeFile(root + "/Rock/Hard/Band_-_Laut.wav");
+    const ScanResult r = scan();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.titles, 4u);
+
+    const auto schlager = list("Schlager");
+    ASSERT_EQ(schlager.size(), 2u);  // drive c first, then e (mount point order)
+    EXPECT_EQ(schlager[0].Interpret, "Anna");
+    EXPECT_EQ(schlager[0].Titel, "Eins");
+    EXPECT_EQ(schlager[0].Pfad, root + "/Schlager/01_Anna_-_Eins.mp3");
+    EXPECT_EQ(schlager[0].Genre, "");
+    EXPECT_EQ(schlager[0].Liste, "Schlage");
+    EXPECT_EQ(schlager[1].Pfad, driveE + "/Musik/Schlager/Bernd_-_Zwei.mp3");
+
+    const auto top = list("");  // "Dateiliste.dat"
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].Interpret, "Lose");
+    EXPECT_EQ(top[0].Genre, "");
+    EXPECT_EQ(top[0].Liste, "");
+    EXPECT_EQ(list("Rock").at(0).Genre, "Hard");
+    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilisteRock.dat", "DateilisteSchlager.dat"}));
+}
+
+TEST_F(Library, GenreRules) {
+    struct Case {
+        const char* folder;
+        const char* genre;
+    } cases[] = {
+        {"Pop", ""},
+        {"Pop/_Charts", " Charts"},
+        {"Pop/Pop_80ger/_Charts", "Pop 80ger  Char"},
+        {"Pop/A/B/C", "C"},
+        {"Pop/Bravo_Hits/Vol_1", "Bravo Hits Vol "},
+        {"Viva/A/B", "A B"},
+        {"Pop/Sehr_langer_Ordnername_hier", "Sehr langer Ord"},
+        {"Pop/Grüße_aus_Köln_am_Rhein", "Grüße aus Kö"},  // 15 bytes at most,
+    };
+    for (const Case& c : cases) writeFile(root + "/" + c.folder + "/A_-_T.mp3");
+    ASSERT_TRUE(scan().ok);
+    std::vector<TitleRecord> all = list("Pop");
+    for (const TitleRecord& r : list("Viva")) all.push_back(r);
+    for (const Case& c : cases) {
+        bool seen = false;
+        for (const TitleRecord& r : all)
+            if (r.Pfad == root + "/" + c.folder + "/A_-_T.mp3") {
+                EXPECT_EQ(r.Genre, c.genre) << c.folder;
+                seen = true;
+            }
+        EXPECT_TRUE(seen) << c.folder;
+    }
+}
+
+TEST(ScanNames, FromFileNames) {
+    struct Case {
+        const char* file;
+        const char* interpret;
+        const char* titel;
+    } cases[] = {
+        {"01_Some_Band_-_Some_Song.mp3", "Some Band", "Some Song"},
+        {"Band-Song.mp3", "Band", "Song"},
+        {"Band -Song.mp3", "Band", "Song"},
+        {"Band- Song.mp3", "Band", "Song"},
+        {"Song.mp3", "X", "Song"},
+        {"-Song.mp3", "X", "Song"},
+        {"The_Band_-_Song.mp3", "Band", "Song"},
+        {"die Ärzte - Lied.mp3", "Ärzte", "Lied"},
+        {"1_Band_-_Song.mp3", "1 Band", "Song"},
+        {"A-B - C.mp3", "A-B", "C"},
+        {"Ein_sehr_sehr_langer_Interpret_mit_Namen_-_Ein_ebenso_langer_Titel_hier.mp3",
+         "Ein sehr sehr langer Interpret ", "Ein ebenso langer Titel hier"},
+        // 31 bytes would end inside "ö": the cut keeps whole characters.
+        {"Sänger_-_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaö.mp3", "Sänger", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+    };
+    for (const Case& c : cases) {
+        const ScanNames n = scanNamesFromFile(c.file);
+        EXPECT_EQ(n.Interpret, c.interpret) << c.file;
+        EXPECT_EQ(n.Titel, c.titel) << c.file;
+    }
+}
+
+TEST(ScanNames, NameBytesThatAreNotUtf8GetADisplayText) {
+    EXPECT_EQ(displayTextOfName("Gr\xfc\xdf" "e"), "Grüße");
+    EXPECT_EQ(displayTextOfName("a\x81" "b"), "a?b");
+    EXPECT_EQ(displayTextOfName("ok ü"), "ok ü");
+}
+
+TEST_F(Library, OnlyMusicFilesOutsideDotFoldersAndNamesThatAreNotUtf8StillPlay) {
+    writeFile(root + "/Pop/song.Mp3");
+    writeFile(root + "/Pop/film.mp4");
+    writeFile(root + "/Pop/notiz.txt");
+    writeFile(root + "/Pop/.versteckt/Geheim_-_Lied.mp3");
+    writeFile(root + "/.cache/x.mp3");
+    const std::string latin1 = root + "/Pop/M\xfcller_-_Lied.mp3";
+    writeFile(latin1);
+    fs::create_directories(root + "/Pop/ordner.mp3");  // a folder named like a file
+    ASSERT_TRUE(scan().ok);
+    const auto pop = list("Pop");
+    ASSERT_EQ(pop.size(), 2u);
+    EXPECT_EQ(pop[0].Interpret, "Müller");
+    EXPECT_EQ(pop[0].Pfad, latin1);  // the bytes of the name, so the file opens
+    EXPECT_TRUE(fs::exists(pop[0].Pfad));
+    EXPECT_EQ(pop[1].Titel, "song");
+    EXPECT_FALSE(fs::exists(data + "/" + listFileName(".cache")));
+}
+
+TEST_F(Library, CarryOverByEqualArtistAndTitleWithinTheSameTopLevelFolder) {
+    writeFile(root + "/Pop/A/Band_-_Bleibt.mp3");
+    writeFile(root + "/Pop/Band_-_Wandert.mp3");
+    writeFile(root + "/Pop/Band_-_Umbenannt.mp3");
+    writeFile(root + "/Pop/Band_-_Fort.mp3");
+    ASSERT_TRUE(scan().ok);
+    mark("Pop", "Bleibt", 46000.5, 1200, 200000);
+    mark("Pop", "Wandert", 46001.5, 10, 20);
+    mark("Pop", "Umbenannt", 46002.5, 30, 40);
+    mark("Pop", "Fort", 46003.5, 50, 60);
+
+    fs::remove(root + "/Pop/Band_-_Wandert.mp3");
+    writeFile(driveE + "/Musik/Pop/B/Band_-_Wandert.mp3");                             // another drive, another sub-folder
+    fs::rename(root + "/Pop/Band_-_Umbenannt.mp3", root + "/Pop/Band_-_umbenannt.mp3");  // case changes
+    fs::create_directories(root + "/Rock");
+    fs::rename(root + "/Pop/Band_-_Fort.mp3", root + "/Rock/Band_-_Fort.mp3");          // another list
+    writeFile(root + "/Pop/Band_-_Neu.mp3");
+    ASSERT_TRUE(scan().ok);
+
+    const auto pop = list("Pop");
+    const TitleRecord* kept = find(pop, "Bleibt");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Gespielt, 46000.5);
+    EXPECT_EQ(kept->Intro, 1200);
+    EXPECT_EQ(kept->Outro, 200000);
+    ASSERT_TRUE(find(pop, "Wandert"));
+    EXPECT_EQ(find(pop, "Wandert")->Gespielt, 46001.5);
+    for (const char* lost : {"umbenannt", "Neu"}) {
+        ASSERT_TRUE(find(pop, lost)) << lost;
+        EXPECT_EQ(find(pop, lost)->Gespielt, 0.0) << lost;
+        EXPECT_EQ(find(pop, lost)->Intro, 0) << lost;
+    }
+    EXPECT_EQ(list("Rock").at(0).Gespielt, 0.0);
+    for (const std::string& f : dataFiles()) EXPECT_EQ(f.find(".~dat"), std::string::npos) << f;
+}
+
+TEST_F(Library, FirstEqualOldRecordWins) {
+    // An old list that holds the same names twice gives the first one's marks.
+    const std::string old = data + "/" + listFileName("Pop");
+    ASSERT_TRUE(createEmptyListFile(old));
+    for (int k = 0; k < 2; ++k) {
+        TitleRecord r;
+        r.Interpret = "Band";
+        r.Titel = "Lied";
+        r.Intro = 100 + k;
+        ASSERT_TRUE(appendTitleRecord(old, r));
+    }
+    writeFile(root + "/Pop/Band_-_Lied.mp3");
+    writeFile(root + "/Pop/x/Band_-_Lied.mp3");
+    ASSERT_TRUE(scan().ok);
+    const auto pop = list("Pop");
+    ASSERT_EQ(pop.size(), 2u);
+    EXPECT_EQ(pop[0].Intro, 100);
+    EXPECT_EQ(pop[1].Intro, 100);
+}
+
+TEST_F(Library, Id3MethodTakesArtistAndTitleFromTheTag) {
+    writeFile(root + "/Pop/01_Datei_-_Name.mp3", id3v1File("The Tag Band", "Tag_Titel"));
+    writeFile(root + "/Pop/Ohne_-_Tag.mp3", std::string(200, '\0'));
+    ASSERT_TRUE(scan(true).ok);
+    const auto pop = list("Pop");
+    ASSERT_EQ(pop.size(), 2u);
+    EXPECT_EQ(pop[0].Interpret, "Tag Band");  // the tag's names go through the same rules
+    EXPECT_EQ(pop[0].Titel, "Tag Titel");
+    EXPECT_EQ(pop[1].Interpret, "Ohne");      // no tag: the names ReadId3 takes from the file name
+    EXPECT_EQ(pop[1].Titel, "Tag");
+}
+
+TEST_F(Library, SymbolicLinkLoopsAreWalkedOnce) {
+    writeFile(root + "/Pop/A/Band_-_Lied.mp3");
+    fs::create_directory_symlink(root, root + "/Pop/A/zurueck");   // leads back up to the root
+    fs::create_directory_symlink(root + "/Pop/A", root + "/Pop/B");  // a folder walked already
+    fs::create_symlink(root + "/Pop/A/Band_-_Lied.mp3", root + "/Pop/Verweis_-_Lied.mp3");
+    const ScanResult r = scan();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(list("Pop").size(), 2u);  // the file and the link to a file
+    EXPECT_EQ(r.titles, 2u);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(std::adjacent_find(folders.begin(), folders.end()), folders.end());
+}
+
+TEST_F(Library, PathsLongerThanThePathFieldAreSkippedAndCounted) {
+    const std::string deep = root + "/Pop/" + std::string(255 - root.size() - 25, 'o');
+    writeFile(deep + "/Band_-_Kurz.mp3");                    // fits: 255 bytes or less
+    writeFile(deep + "/Band_-_" + std::string(60, 'l') + ".mp3");  // does not fit
+    ASSERT_LE((deep + "/Band_-_Kurz.mp3").size(), 255u);
+    const ScanResult r = scan();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.titles, 1u);
+    EXPECT_EQ(r.skippedLongPath, 1u);
+    EXPECT_EQ(list("Pop").at(0).Titel, "Kurz");
+}
+
+// A scan that crashed left the good old lists as ".~dat", a half-written
+// ".dat" of the page it was on, and nothing of a page it never reached.
+TEST_F(Library, AfterACrashedScanEveryOldMarkSurvives) {
+    writeFile(root + "/Pop/Band_-_Eins.mp3");
+    writeFile(root + "/Pop/Band_-_Zwei.mp3");
+    writeFile(root + "/Rock/Band_-_Drei.mp3");
+    ASSERT_TRUE(scan().ok);
+    mark("Pop", "Eins", 46010.25, 1, 2);
+    mark("Pop", "Zwei", 46011.25, 3, 4);
+    mark("Rock", "Drei", 46012.25, 5, 6);
+    // The crash: both lists moved aside, Pop rewritten only in part.
+    fs::rename(data + "/DateilistePop.dat", data + "/DateilistePop.~dat");
+    fs::rename(data + "/DateilisteRock.dat", data + "/DateilisteRock.~dat");
+    ASSERT_TRUE(createEmptyListFile(data + "/DateilistePop.dat"));
+    TitleRecord partial;
+    partial.Interpret = "Band";
+    partial.Titel = "Eins";
+    ASSERT_TRUE(appendTitleRecord(data + "/DateilistePop.dat", partial));
+
+    ASSERT_TRUE(scan().ok);
+    const auto pop = list("Pop");
+    ASSERT_EQ(pop.size(), 2u);
+    EXPECT_EQ(find(pop, "Eins")->Gespielt, 46010.25);
+    EXPECT_EQ(find(pop, "Zwei")->Intro, 3);
+    EXPECT_EQ(list("Rock").at(0).Outro, 6);
+    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat"}));
+}
+
+TEST_F(Library, AListThatCannotBeWrittenStopsTheScanAndKeepsTheOldLists) {
+    writeFile(root + "/Pop/Band_-_Eins.mp3");
+    writeFile(root + "/Rock/Band_-_Zwei.mp3");
+    ASSERT_TRUE(scan().ok);
+    mark("Pop", "Eins", 46020.5, 7, 8);
+    mark("Rock", "Zwei", 46021.5, 9, 10);
+    writeFile(root + "/Schlager/Neu_-_Lied.mp3");
+
+    // While the scan is in "Rock", its list file cannot be made.
+    ScanResult r = scanLibrary({data, root, false}, drives, [&](const std::string& f, std::uint64_t) {
+        if (f == root + "/Rock") fs::create_directory(data + "/DateilisteRock.dat");
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("DateilisteRock.dat"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("abgebrochen"), std::string::npos) << r.error;
+    // Pop is back as it was; Rock's old list stays as ".~dat" (its name is
+    // taken by the folder); no list of the new Schlager folder is left.
+    EXPECT_EQ(list("Pop").at(0).Gespielt, 46020.5);
+    EXPECT_TRUE(fs::exists(data + "/DateilisteRock.~dat"));
+    EXPECT_FALSE(fs::exists(data + "/DateilisteSchlager.dat"));
+
+    fs::remove(data + "/DateilisteRock.dat");
+    ASSERT_TRUE(scan().ok);
+    EXPECT_EQ(list("Pop").at(0).Intro, 7);
+    EXPECT_EQ(list("Rock").at(0).Outro, 10);
+    EXPECT_EQ(list("Schlager").size(), 1u);
+    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat",
+                                                     "DateilisteRock.dat", "DateilisteSchlager.dat"}));
+}
+
+TEST_F(Library, ProgressNamesEveryFolderOnce) {
+    writeFile(root + "/Pop/A/x.mp3");
+    writeFile(driveE + "/Musik/Pop/y.mp3");
+    ASSERT_TRUE(scan().ok);
+    EXPECT_EQ(folders, (std::vector<std::string>{root, root + "/Pop", root + "/Pop/A", driveE + "/Musik",
+                                                 driveE + "/Musik/Pop"}));
+}
+
+}  // namespace
+}  // namespace qb
