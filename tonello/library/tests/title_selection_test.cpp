@@ -1,0 +1,59 @@
+// Page names, search words and letter jumps of the title selection.
+#include <gtest/gtest.h>
+
+#include "tonello/library/title_page.h"
+#include "tonello/library/title_search.h"
+
+namespace qb {
+namespace {
+
+TEST(TitlePage, PageNamesFromListFileNames) {
+    EXPECT_EQ(pageListName("DateilistePop.dat"), "Pop");
+    EXPECT_EQ(pageListName("Dateiliste.dat"), "");
+    // At most 35 characters are taken before the last four go.
+    EXPECT_EQ(pageListName("Dateiliste" + std::string(40, 'x') + ".dat"), std::string(31, 'x'));
+    EXPECT_EQ(pageListName("DateilisteÄrger.dat"), "Ärger");
+    EXPECT_EQ(pageCaptionName("1_Schlager"), "Schlager");
+    EXPECT_EQ(pageCaptionName("Ü_Schlager"), "Schlager");
+    EXPECT_EQ(pageCaptionName("Schlager"), "Schlager");
+    EXPECT_EQ(pageCaptionName("_"), "_");
+}
+
+TEST(TitleSearch, SearchWordsFoldAndNeedThreeCharacters) {
+    struct Case {
+        const char* text;
+        bool valid;
+        const char* first;
+        const char* second;  // nullptr: one word
+    };
+    const Case cases[] = {
+        {"ab", false, "", nullptr},         {"a.b", false, "", nullptr},   {"", false, "", nullptr},
+        {"abc", true, "ABC", nullptr},      {"ä b", true, "AEB", nullptr}, {"sun+moon", true, "SUN", "MOON"},
+        {"su+moon", false, "", nullptr},    {"sun+", true, "SUN", ""},
+    };
+    for (const Case& c : cases) {
+        const auto w = parseSearchText(c.text);
+        ASSERT_EQ(w.has_value(), c.valid) << c.text;
+        if (!w) continue;
+        EXPECT_EQ(w->first, c.first) << c.text;
+        EXPECT_EQ(w->second.has_value(), c.second != nullptr) << c.text;
+        if (c.second) {
+            EXPECT_EQ(*w->second, c.second) << c.text;
+        }
+    }
+    // The genre behind " / " never matches.
+    const auto w = parseSearchText("disco");
+    EXPECT_FALSE(itemMatches(*w, "      ABBA - Waterloo / Disco"));
+    EXPECT_TRUE(itemMatches(*w, "      Disco Boys - Born / Pop"));
+}
+
+TEST(TitlePage, PlayedTimeTextWithinNineTenthsOfADay) {
+    const double now = 46367.0 + 20.0 / 24;  // 20:00
+    EXPECT_EQ(PlayedTimeText(now - 20.0 / 24, now), "00:00 ");
+    EXPECT_EQ(PlayedTimeText(now - (21.0 * 60 + 35) / 1440, now), "22:25 ");
+    EXPECT_EQ(PlayedTimeText(now - (21.0 * 60 + 37) / 1440, now), "      ");
+    EXPECT_EQ(PlayedTimeText(0, now), "      ");
+}
+
+}  // namespace
+}  // namespace qb
