@@ -35,12 +35,20 @@ int findMatch(const SearchWords& words, const std::vector<std::string>& items, i
 
 bool genrePageMatches(const SearchWords& words, const std::vector<TitleRecord>& records, int page, bool swap,
                       double now) {
+    // The folded key of an item covers its text up to the first " / ", which
+    // always lies within prefix + first + " - " + second + " / " (names are
+    // at most 31 bytes each, far inside the 83 display characters and the
+    // 255 searched ones). So that part alone gives the same key as the whole
+    // item, without building the item.
+    std::string head;
     for (std::size_t k = 0; k < records.size(); ++k) {
-        std::string item = libraryItem(records[k], static_cast<std::uint32_t>(k), page, swap);
-        if (item.empty()) continue;
-        const std::string prefix = PlayedTimeText(records[k].Gespielt, now);
-        if (prefix[0] != ' ') setTitleItemPrefix(item, prefix);
-        if (itemMatches(words, item)) return true;
+        const TitleRecord& r = records[k];
+        if (k > 99'999'999 || page < 0 || page > 99) break;  // no item form
+        head.assign(PlayedTimeText(r.Gespielt, now));
+        head.append(swap ? r.Titel : r.Interpret).append(" - ").append(swap ? r.Interpret : r.Titel).append(" / ");
+        const std::string key = FoldSearchText(head);
+        if (key.find(words.first) == std::string::npos) continue;
+        if (!words.second || key.find(*words.second) != std::string::npos) return true;
     }
     return false;
 }

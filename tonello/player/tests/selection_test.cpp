@@ -174,6 +174,9 @@ TEST(TonelloSelection, GenrePagePrefixesChartsAndSwap) {
     // The path of a clicked title goes to the status bar.
     f.DateiListBox.selectItem(1);
     EXPECT_EQ(f.StatusBar1.panelText(0), "/music/2_Party/_Charts/Mitte - Top.mp3");
+    // A right click selects the title under the mouse before the popup opens.
+    f.DateiListBox.mouseDown(MouseButton::Right, ShiftState{}, 4, 2 * f.DateiListBox.itemHeight() + 1);
+    EXPECT_EQ(f.DateiListBox.itemIndex(), 2);
 }
 
 TEST(TonelloSelection, LetterButtonsJumpAndStopAtTheThirdLast) {
