@@ -3,6 +3,7 @@
 
 #include "tonello/library/title_page.h"
 #include "tonello/library/title_search.h"
+#include "tonello/library/title_record.h"
 
 namespace qb {
 namespace {
@@ -53,6 +54,34 @@ TEST(TitlePage, PlayedTimeTextWithinNineTenthsOfADay) {
     EXPECT_EQ(PlayedTimeText(now - (21.0 * 60 + 35) / 1440, now), "22:25 ");
     EXPECT_EQ(PlayedTimeText(now - (21.0 * 60 + 37) / 1440, now), "      ");
     EXPECT_EQ(PlayedTimeText(0, now), "      ");
+}
+
+// The search tests pages it passes without building their items; it must
+// agree with the items the page shows, prefix digits and odd names included.
+TEST(TitleSearch, PageTestAgreesWithTheShownItems) {
+    const double now = 46367.0 + 20.0 / 24;
+    std::vector<TitleRecord> records(4);
+    records[0].Interpret = "AC / DC";
+    records[0].Titel = "Thunderstruck";
+    records[1].Interpret = "Sonne";
+    records[1].Titel = "Mond";
+    records[1].Gespielt = now - 1.0 / 24;  // "19:00 "
+    records[2].Interpret = std::string(31, 'x');
+    records[2].Titel = std::string(31, 'y');
+    records[2].Genre = "Thunder";
+    records[3].Interpret = "Die Ärzte";
+    records[3].Titel = "Schrei nach Liebe";
+    for (const char* text : {"thunder", "ac", "acdc", "dc+thunder", "1900", "sonne+mond", "mond+sonne", "aerzte",
+                             "xxxxyyyy", "liebe+schrei", "nichts"}) {
+        const auto w = parseSearchText(text);
+        if (!w) continue;
+        for (bool swap : {false, true}) {
+            bool shown = false;
+            for (const std::string& item : genrePageItems(records, 3, swap, false, now))
+                shown = shown || itemMatches(*w, item);
+            EXPECT_EQ(genrePageMatches(*w, records, 3, swap, now), shown) << text << " swap " << swap;
+        }
+    }
 }
 
 }  // namespace
