@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -50,16 +51,31 @@ void writeList(const std::string& path, int page, int titles, double now) {
     }
 }
 
+double cpuMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Best wall-clock and best processor time of five rounds (on a shared,
+// loaded machine the processor time is the steadier figure).
+struct Figure {
+    double wall = 1e9, cpu = 1e9;
+};
+
 template <class F>
-double bestMs(F&& f) {
-    double best = 1e9;
+Figure best(F&& f) {
+    Figure b;
     for (int round = 0; round < 5; ++round) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMs();
         f();
+        const double c1 = cpuMs();
         const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        b.wall = std::min(b.wall, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        b.cpu = std::min(b.cpu, c1 - c0);
     }
-    return best;
+    return b;
 }
 
 }  // namespace
@@ -111,14 +127,15 @@ int main(int argc, char** argv) {
         form.CurrentPage = 0;  // start on an ordinary page
         form.ShowPage();
         form.SuchEdit.setText("gibtesnicht");
-        const double search = bestMs([&] { form.SuchButtonClick(); });
+        const Figure search = best([&] { form.SuchButtonClick(); });
         const bool missed = form.NichtgefundenLabel.visible() && form.CurrentPage == 0;
-        std::printf("search without a find over %d pages (%ld titles): %.1f ms (goal < 100 ms)%s\n", pages,
-                    searched, search, missed ? "" : "  [UNEXPECTED: not 'Nichts gefunden']");
+        std::printf("search without a find over %d pages (%ld titles): %.1f ms, %.1f ms processor (goal < 100 ms)%s\n",
+                    pages, searched, search.wall, search.cpu, missed ? "" : "  [UNEXPECTED: not 'Nichts gefunden']");
 
         form.CurrentPage = 1;
-        const double show = bestMs([&] { form.ShowPage(); });
-        std::printf("show one page of %d titles: %.1f ms (goal < 50 ms), %d items\n", bigPage, show,
+        const Figure show = best([&] { form.ShowPage(); });
+        std::printf("show one page of %d titles: %.1f ms, %.1f ms processor (goal < 50 ms), %d items\n", bigPage,
+                    show.wall, show.cpu,
                     form.DateiListBox.count());
     }
     fs::remove_all(home);
