@@ -91,7 +91,9 @@ bool TMPlayForm::CopyWithProgress(const std::string& source, const std::string& 
 
     // Written beside the target under a temporary name and renamed over it
     // when whole, so a failed copy leaves no half-written target behind.
-    std::string temp = (fs::path(target).parent_path() / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
+    // (A short fixed name, so that a target name near the length limit
+    // still gets one.)
+    std::string temp = (fs::path(target).parent_path() / ".tonello-kopie-XXXXXX").string();
     std::vector<char> tempName(temp.begin(), temp.end());
     tempName.push_back('\0');
     Fd out;
