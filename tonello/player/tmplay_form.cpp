@@ -41,6 +41,7 @@ TMPlayForm::TMPlayForm(Services& services)
       svc_(services) {
     designControls();
     designMenus();
+    wireSelection();
     setVisible(false);
 
     StartTimer.onTimer = [this] { StartTimerTimer(); };
@@ -88,8 +89,9 @@ bool TMPlayForm::FormCreate() {
     LogDate = playLogDate(svc_.loop->now());
     PlayLogFile = playLogPath(PlaylistFolder, LogDate);
     ensurePlayLog(PlayLogFile);
-    // 10. The pages of the library.
+    // 10. The pages of the library; the current page shows.
     LoadPageList();
+    ShowPage();
     // 11. No deck plays; all player flags are clear (their defaults).
     PreviewActive = false;
     // 12. The companions start one second after start-up when there is a
@@ -180,33 +182,6 @@ void TMPlayForm::writeSettings() {
     setPlayerSettings(key, s, svc_.loop->now());
     if (eqForm_) eqForm_->storeSettings(key);
     key.write();
-}
-
-void TMPlayForm::LoadPageList() {
-    const std::vector<std::string> files = enumerateListFiles(DataFolder);
-    PageTable.assign(files.begin(), files.end());
-    LastPage = static_cast<int>(std::min<std::size_t>(files.size(), kMaxListFiles)) - 1;
-    GenreListBox.items().clear();
-    GenreListBox.setSorted(true);
-    for (const std::string& file : PageTable) {
-        // "Dateiliste" + name + ".dat": the name, at most 35 characters.
-        std::string_view name = file;
-        name.remove_prefix(std::min<std::size_t>(10, name.size()));
-        name = text::leftChars(name, 35);
-        const std::size_t chars = text::charCount(name);
-        name = text::leftChars(name, chars >= 4 ? chars - 4 : 0);
-        GenreListBox.items().add(std::string(name));
-    }
-    GenreListBox.items().add("zzzx_Download");
-    GenreListBox.items().add("zzzy_Titelliste");
-    GenreListBox.items().add("zzzz_Interpretenliste");
-    // The last three entries get their shown names in place, so that the
-    // entry at index k stays the one of page k.
-    GenreListBox.setSorted(false);
-    const int n = GenreListBox.count();
-    GenreListBox.items().setString(n - 3, "Download");
-    GenreListBox.items().setString(n - 2, "Titelliste");
-    GenreListBox.items().setString(n - 1, "Interpretenliste");
 }
 
 void TMPlayForm::FormActivate() {

@@ -29,6 +29,7 @@ class TJNForm;
 namespace qb::tonello {
 
 class TEqForm;
+class TCopyForm;
 
 class TMPlayForm : public Form {
 public:
@@ -64,6 +65,39 @@ public:
     void LsTrackBarChange();
     void UeberblendScrollBarChange();
     void LoadPageList();
+
+    // --- title selection (tmplay_selection.cpp, tmplay_copy.cpp) ---
+    // Pages 0..LastPage are the genre pages, then "Download", "Titelliste"
+    // and "Interpretenliste". GenreListBox entry k is page k.
+    void setCopyForm(TCopyForm* copyForm) { CopyForm = copyForm; }
+    void ShowPage();
+    void ScanDownloadFolder(const std::string& folder);
+    std::string PlayedTimeText(double played) const;
+    void SendToPreview(const std::string& item);
+    // Copies beside the target and renames it into place when whole; the
+    // window stays responsive and shows the progress. False on failure (said
+    // in a message box; no partial target is left).
+    bool CopyWithProgress(const std::string& source, const std::string& target);
+    void VorSeiteItemClick();
+    void NachSeiteItemClick();
+    void GenreButtonClick();
+    void GenreListBoxDblClick();
+    void ChartsCheckBoxClick();
+    void TitIntCheckBoxClick();
+    void Button0Click(char letter);  // ' ' for "&0", 'A'..'Z'
+    void SuchButtonClick();
+    void SuchEditKeyPress(char32_t& key);
+    void DateiListBoxClick();
+    void DateiListBoxMouseDown(MouseButton button, ShiftState shift, int x, int y);
+    void VorhoerItemClick();
+    void VorhoerwItemClick();
+    void VorhoerPlayPuItemClick();
+    void FileSaveAsItemClick();
+    bool SwapNames = false;     // TitIntCheckBox: title before artist
+    int DlStart = 0;            // start point of a title passed by path
+    TCopyForm* CopyForm = nullptr;
+    bool Copying = false;       // a copy runs (its window lets messages through)
+    void wireSelection();
 
     // --- equalizer (tmplay_eq.cpp) ---
     // Lays the equalizer's bands on a title as it starts; the bars then act

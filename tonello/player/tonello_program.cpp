@@ -28,6 +28,7 @@ bool TonelloProgram::start() {
     EqForm = std::make_unique<TEqForm>();
     EqForm->FormCreate(SettingsKey(*services.settings, kSettingsKey));
     MPlayForm->setCompanions(JNForm.get(), EqForm.get());
+    MPlayForm->setCopyForm(CopyForm.get());
     MPlayForm->afterClose = [this](Form&) { services.loop->quit(0); };
     MPlayForm->show();
     MPlayForm->FormResize();
