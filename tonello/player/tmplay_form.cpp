@@ -52,6 +52,7 @@ TMPlayForm::TMPlayForm(Services& services)
     onActivate = [this] { FormActivate(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     onResize = [this] { FormResize(); };
+    wireDecks();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -150,6 +151,7 @@ void TMPlayForm::readSettings() {
     PlayOpenDialog.fileName = s.playlist;
     PlayOpenDialog.initialDir = fs::path(s.playlist).parent_path().string();
     Anzahl = s.anzahl;
+    TakeoverCrossMemo = s.ueberblend;  // "Jetzt Überblenden" returns here before its first press
     Lied = s.lied;
     StartTime = s.start;
     // The save dialog starts where the open dialog does.
