@@ -2,12 +2,17 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/decode_file.h"
+#include "platform/audio/decode_worker.h"
+#include "platform/audio/mp3_source.h"
+#include "platform/audio/decode_wav.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/peaking_filter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <new>
 
 namespace qb {
 
@@ -16,6 +21,7 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutput> output) : output_(std::mov
 AudioEngine::~AudioEngine() {
     while (free()) {
     }
+    worker_.reset();
 }
 
 bool AudioEngine::init(int device, int freq) {
@@ -74,21 +80,52 @@ Voice* AudioEngine::voiceOf(StreamHandle h) const {
 
 void AudioEngine::dropStream(std::map<StreamHandle, Stream>::iterator it) {
     for (FxHandle fx : it->second.bands) bands_.erase(fx);
+    // The worker lets the file go at its next turn.
+    it->second.voice->cancelDecoding();
+    if (worker_) worker_->wake();
     it->second.mixer->remove(it->second.voice);
     streams_.erase(it);
 }
 
 StreamHandle AudioEngine::createStream(const std::string& path) {
     if (devices_.empty()) return 0;
-    Pcm pcm;
-    if (!decodeFile(path, pcm)) return 0;
+    std::shared_ptr<SoundBuffer> sound;
+    unsigned char head[12] = {};
+    std::size_t n = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    std::unique_ptr<Mp3Source> mp3;
+    if (n > 0 && !looksLikeWav(head, n)) {
+        mp3 = Mp3Source::open(path);
+        if (!mp3) return 0;  // no MPEG audio in it
+    }
+    if (mp3 && mp3->rate() == kSampleRate) {
+        try {
+            sound = std::make_shared<SoundBuffer>(mp3->frames());
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+    } else {
+        Pcm pcm;
+        if (!decodeFile(path, pcm)) return 0;
+        sound = std::make_shared<SoundBuffer>(std::move(pcm));
+        mp3.reset();
+    }
     Mixer* mixer = devices_.back().mixer.get();
-    Voice* voice = mixer->add(std::make_unique<Voice>(std::move(pcm)));
+    Voice* voice = mixer->add(std::make_unique<Voice>(sound));
     if (!voice) return 0;
+    if (mp3) {
+        if (!worker_) worker_ = std::make_unique<DecodeWorker>();
+        worker_->add(std::move(mp3), sound);
+    }
     const StreamHandle h = newHandle();
     streams_[h] = Stream{voice, mixer, {}};
     return h;
 }
+
+std::size_t AudioEngine::decodingStreams() const { return worker_ ? worker_->pending() : 0; }
 
 bool AudioEngine::freeStream(StreamHandle h) {
     auto it = streams_.find(h);
@@ -137,6 +174,7 @@ bool AudioEngine::setPositionBytes(StreamHandle h, std::int64_t pos) {
     Voice* v = voiceOf(h);
     if (!v || pos < 0 || pos > v->frames() * kBytesPerFrame) return false;
     v->seek(pos / kBytesPerFrame);
+    if (worker_ && !v->sound().complete()) worker_->wake();
     return true;
 }
 

@@ -24,6 +24,7 @@
 namespace qb {
 
 class AudioOutput;
+class DecodeWorker;
 class Mixer;
 
 using StreamHandle = std::uint32_t;
@@ -72,9 +73,16 @@ public:
     bool free();
 
     // --- streams ---
-    // Read and decode the whole file now (MP3 or WAV by content; other rates converted to 44,100 Hz).
-    // 0 when no device is open or the file cannot be opened or decoded.
+    // Open the file (MP3 or WAV
+    // by content; other rates converted to 44,100 Hz). 0 when no device is
+    // open or the file cannot be opened or decoded. An MP3 at 44,100 Hz
+    // returns at once with its exact length: its frame index is built here
+    // and the decoding worker (decode_worker.h) decodes it while it waits
+    // and plays, from the position it is set to first; every other file is
+    // decoded whole here.
     StreamHandle createStream(const std::string& path);
+    // Streams whose decoding is not finished yet (benchmarks, tests).
+    std::size_t decodingStreams() const;
     // Release the stream and its bands.
     bool freeStream(StreamHandle h);
     // Play from the current position.
@@ -143,6 +151,7 @@ private:
     void dropStream(std::map<StreamHandle, Stream>::iterator it);
 
     std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<DecodeWorker> worker_;  // made with the first stream it decodes
     std::vector<Device> devices_;
     std::map<StreamHandle, Stream> streams_;
     std::map<FxHandle, Band> bands_;

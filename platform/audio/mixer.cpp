@@ -52,6 +52,7 @@ void Mixer::pull(std::int16_t* out, int frames) {
     const float targetL = gainL_.load();
     const float targetR = gainR_.load();
     constexpr float step = 1.0f / Voice::kRampFrames;
+    const bool wait = waitForSound_.load(std::memory_order_relaxed);
     if (!pulled_) {
         curL_ = targetL;
         curR_ = targetR;
@@ -61,7 +62,7 @@ void Mixer::pull(std::int16_t* out, int frames) {
         const int n = std::min(frames, Voice::kBlockFrames);
         std::fill(mix_.begin(), mix_.begin() + 2 * n, 0.0f);
         for (auto& s : slots_) {
-            if (Voice* v = s.load()) v->render(mix_.data(), n);
+            if (Voice* v = s.load()) v->render(mix_.data(), n, wait);
         }
         for (int i = 0; i < n; ++i) {
             curL_ = curL_ < targetL ? std::min(targetL, curL_ + step) : std::max(targetL, curL_ - step);

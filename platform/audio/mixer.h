@@ -38,6 +38,10 @@ public:
     void setOutputGain(float left, float right);
     // Delete removed voices that the audio thread can no longer see.
     void collect();
+    // Let voices wait for sound still being decoded (set by an output that
+    // is no real-time device, so that tests hear every frame in time).
+    // Relaxed: a plain switch read once per block.
+    void setWaitForSound(bool on) { waitForSound_.store(on, std::memory_order_relaxed); }
     std::size_t retiredCount() const { return retired_.size(); }
 
     // --- audio thread ---
@@ -48,6 +52,7 @@ private:
     std::array<std::atomic<Voice*>, kMaxVoices> slots_{};
     std::atomic<std::uint64_t> epoch_{0};
     std::atomic<float> gainL_{1.0f}, gainR_{1.0f};
+    std::atomic<bool> waitForSound_{false};
     std::vector<std::pair<std::unique_ptr<Voice>, std::uint64_t>> retired_;
 
     // Audio thread only.

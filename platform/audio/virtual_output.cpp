@@ -21,6 +21,7 @@ bool VirtualOutput::open(int device, Mixer& mixer) {
     const int d = resolve(device);
     if (d < 1 || d > static_cast<int>(names_.size()) || refused_.count(d) || open_.count(&mixer)) return false;
     captured_[d].clear();
+    mixer.setWaitForSound(true);  // virtual time: decoding is never late
     Mixer* m = &mixer;
     const int ticker = loop_.addTicker([this, m, d](std::int64_t fromMs, std::int64_t toMs) {
         const std::int64_t n = framesAt(toMs) - framesAt(fromMs);

@@ -1,7 +1,9 @@
 #include "platform/audio/voice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace qb {
 
@@ -17,7 +19,9 @@ float towards(float cur, float target) {
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-Voice::Voice(Pcm pcm) : pcm_(std::move(pcm)), frames_(pcm_.frames()) {}
+Voice::Voice(Pcm pcm) : Voice(std::make_shared<SoundBuffer>(std::move(pcm))) {}
+
+Voice::Voice(std::shared_ptr<SoundBuffer> sound) : sound_(std::move(sound)), frames_(sound_->frames()) {}
 
 std::int64_t Voice::position() const {
     // Read the request first: once it is cleared, position_ already holds it.
@@ -61,7 +65,7 @@ int Voice::refreshBands() {
     return n;
 }
 
-void Voice::render(float* mix, int frames) {
+void Voice::render(float* mix, int frames, bool waitForSound) {
     frames = std::min(frames, kBlockFrames);
     const std::int64_t seek = seekTo_.load();
     if (seek >= 0) {
@@ -83,8 +87,17 @@ void Voice::render(float* mix, int frames) {
     // While paused or stopped the last few milliseconds fade out from where
     // playing ended; the committed position stays where it was.
     std::int64_t& read = playing ? pos_ : tailPos_;
-    const int n = static_cast<int>(std::clamp<std::int64_t>(frames_ - read, 0, frames));
-    const std::int16_t* src = pcm_.samples.data() + read * 2;
+    const int want = static_cast<int>(std::clamp<std::int64_t>(frames_ - read, 0, frames));
+    int n = static_cast<int>(sound_->readyRun(read, want));
+    if (n < want && playing) {
+        // Not decoded yet: tell the worker where playing stands.
+        sound_->want(read + n);
+        if (waitForSound) {
+            while ((n = static_cast<int>(sound_->readyRun(read, want))) < want && !sound_->cancelled())
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+    const std::int16_t* src = sound_->samples() + read * 2;
     for (int i = 0; i < 2 * n; ++i) buf_[static_cast<std::size_t>(i)] = src[i] / 32768.0f;
 
     for (int b = 0; b < bands; ++b) {

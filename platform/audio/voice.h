@@ -2,6 +2,11 @@
 // One stream as the mixer plays it: the decoded sound, its transport state,
 // volume and equalizer bands.
 //
+// The sound may still be arriving from the decoding worker (sound_buffer.h):
+// a playing voice whose next frames are not decoded yet stays where it is and
+// adds silence until they are (or, for the virtual output of tests, waits
+// for them, so that test time stays exact).
+//
 // Two threads meet here. The user-interface thread (the engine) only stores
 // into the atomics below; the audio thread (render) reads them once per block
 // and keeps everything else to itself. Nothing here locks or allocates on the
@@ -10,10 +15,12 @@
 #include "platform/audio/eq_band.h"
 #include "platform/audio/pcm.h"
 #include "platform/audio/peaking_filter.h"
+#include "platform/audio/sound_buffer.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace qb {
 
@@ -29,6 +36,7 @@ public:
     static constexpr int kBlockFrames = 256;
 
     explicit Voice(Pcm pcm);
+    explicit Voice(std::shared_ptr<SoundBuffer> sound);
 
     std::int64_t frames() const { return frames_; }
 
@@ -38,7 +46,13 @@ public:
     void setVolume(float v) { volume_.store(v); }
     float volume() const { return volume_.load(); }
     // Ask the audio thread to continue from frame (0..frames()).
-    void seek(std::int64_t frame) { seekTo_.store(frame); }
+    void seek(std::int64_t frame) {
+        sound_->want(frame);
+        seekTo_.store(frame);
+    }
+    const SoundBuffer& sound() const { return *sound_; }
+    // The stream is freed: its decoding stops.
+    void cancelDecoding() { sound_->cancel(); }
     // The play position in frames, a pending seek included.
     std::int64_t position() const;
     // Append a band; its index, or -1 when all bands are taken.
@@ -49,8 +63,10 @@ public:
 
     // --- audio thread ---
     // Add up to kBlockFrames frames of this stream into mix (interleaved
-    // stereo) and move the position on.
-    void render(float* mix, int frames);
+    // stereo) and move the position on. waitForSound: wait for frames that
+    // are still being decoded instead of holding the position (only for an
+    // output that is no real-time device).
+    void render(float* mix, int frames, bool waitForSound = false);
 
 private:
     struct Band {
@@ -64,7 +80,7 @@ private:
     };
     int refreshBands();  // the number of bands in use for this block
 
-    const Pcm pcm_;
+    const std::shared_ptr<SoundBuffer> sound_;
     const std::int64_t frames_;
 
     std::atomic<int> state_{static_cast<int>(StreamState::Stopped)};

@@ -54,6 +54,7 @@ TMPlayForm::TMPlayForm(Services& services)
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     onResize = [this] { FormResize(); };
     connectScan();
+    wireDecks();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -153,6 +154,7 @@ void TMPlayForm::readSettings() {
     PlayOpenDialog.fileName = s.playlist;
     PlayOpenDialog.initialDir = fs::path(s.playlist).parent_path().string();
     Anzahl = s.anzahl;
+    TakeoverCrossMemo = s.ueberblend;  // "Jetzt Überblenden" returns here before its first press
     Lied = s.lied;
     StartTime = s.start;
     // The save dialog starts where the open dialog does.

@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "platform/messages/message_bus.h"
 #include "shared/protocol/command_lines.h"
+#include "tonello/player/decks.h"
 #include "tonello/player/player_settings.h"
 
 namespace qb {
@@ -112,6 +113,43 @@ public:
     // Fills DateiListBox with the current genre page after a scan.
     void ShowScannedPage();
     bool Scanning = false;  // a scan runs (events run inside it)
+    // --- decks and cross-fade (tmplay_decks.cpp, tmplay_takeover.cpp) ---
+    bool LoadDeck(const std::string& path);
+    void PrepareNext();
+    void StartNext();
+    void StopAll();
+    void ReleaseOtherDecks();
+    void TogglePause();
+    static std::string FormatMs(std::int32_t ms) { return formatMs(ms); }
+    void DrawCrossCurve(double b);
+    void PlayItemClick();
+    void StopItemClick() { StopAll(); }
+    void PauseItemClick() { TogglePause(); }
+    void Stop2ItemClick() { ReleaseOtherDecks(); }
+    void CheckTimerTimer();
+    void UBcTimerTimer();
+    void UBlTimerTimer();
+    void CrossTrackBarChange();
+    void EinzelnCheckBoxClick();
+    void LauterItemClick();
+    void LeiserItemClick();
+    void NextSpeedButtonMouseDown();
+    void NextSpeedButtonMouseUp();
+    void TakeoverItemClick();
+    void TOLSTrackBarChange();
+    void TOOKButtonClick();
+    std::array<Deck, kDeckCount> Decks;  // Decks[0] is deck 1
+    int CurrentDeck = 0;                 // 0: nothing started since the last stop
+    PreparedTitle Prepared;
+    std::string CurrentItem;             // the playlist line now playing
+    bool AdvancePending = false, CrossCoupled = false, CrossTopArmed = false, CrossBottomArmed = false;
+    bool Paused = false;
+    bool ListBusy = false;               // set by the playlist while it is edited
+    std::int32_t DlStart = 0;
+    int BlinkCount = 0;
+    bool FadeOutForPlay = false;         // Play during playback: fading out
+    int PlayVolumeMemo = 64;             // the volume position before that fade
+    int TakeoverVolumeMemo = 64, TakeoverCrossMemo = 10;
 
     // --- state kept for the run ---
     std::string DataFolder;
@@ -304,6 +342,10 @@ public:
 
 private:
     void designControls();
+    void wireDecks();
+    Deck& deck(int n) { return Decks[static_cast<std::size_t>(n - 1)]; }
+    void freeStream(StreamHandle& h);
+    void deckError(const char* text);
     void designMenus();
     void connectScan();
     void determineFolders();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -72,4 +73,27 @@ TEST(Mixer, SilenceWithoutVoicesAndUnityGainIsBitExact) {
     v->setState(StreamState::Playing);
     m.pull(out, 1000);
     for (int i = 2 * Voice::kRampFrames; i < 2000; ++i) ASSERT_EQ(out[i], pcm.samples[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST(Mixer, AVoiceWhosePageIsNotDecodedHoldsItsPlaceAndThenPlaysOnFromIt) {
+    // Real-time output: a page still missing is silence, and the position
+    // waits for it instead of skipping sound.
+    Mixer m;
+    auto sound = std::make_shared<SoundBuffer>(3 * SoundBuffer::kPageFrames);
+    for (std::int64_t p = 0; p < sound->pages(); ++p) {
+        std::int16_t* d = sound->pageData(p);
+        for (std::int64_t i = 0; i < 2 * sound->pageFrames(p); ++i) d[i] = static_cast<std::int16_t>(1000 * (p + 1));
+    }
+    Voice* v = m.add(std::make_unique<Voice>(sound));
+    v->seek(SoundBuffer::kPageFrames + 100);
+    v->setState(StreamState::Playing);
+    std::vector<std::int16_t> out(2 * 512);
+    m.pull(out.data(), 512);
+    EXPECT_EQ(v->position(), SoundBuffer::kPageFrames + 100);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+    EXPECT_EQ(sound->wanted(), SoundBuffer::kPageFrames + 100) << "the worker is told where playing stands";
+    sound->publish(1);
+    m.pull(out.data(), 512);
+    EXPECT_EQ(v->position(), SoundBuffer::kPageFrames + 100 + 512);
+    EXPECT_EQ(out[2 * 511], 2000) << "page 2's sound, after the start ramp";
 }

@@ -1,0 +1,97 @@
+#include "platform/audio/mp3_source.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace qb {
+
+namespace {
+constexpr std::int64_t kPreroll = 8 * 1152;  // eight MPEG frames
+void initOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+}  // namespace
+
+std::unique_ptr<Mp3Source> Mp3Source::open(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    initOnce();
+    int err = MPG123_OK;
+    mpg123_handle* h = mpg123_new(nullptr, &err);
+    if (!h) return nullptr;
+    std::unique_ptr<Mp3Source> s(new Mp3Source);
+    s->h_ = h;
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+    mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0);
+    mpg123_format_none(h);
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(h, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(h, path.c_str()) != MPG123_OK) return nullptr;
+    if (mpg123_scan(h) != MPG123_OK) return nullptr;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(h, &s->rate_, &channels, &encoding) != MPG123_OK) return nullptr;
+    if (channels != 2 || encoding != MPG123_ENC_SIGNED_16) return nullptr;
+    const off_t length = mpg123_length(h);
+    if (length <= 0) return nullptr;
+    s->frames_ = length;
+    return s;
+}
+
+Mp3Source::~Mp3Source() {
+    if (h_) {
+        mpg123_close(h_);
+        mpg123_delete(h_);
+    }
+}
+
+void Mp3Source::read(std::int64_t frame, std::int16_t* out, std::int64_t count) {
+    std::int64_t done = 0;
+    if (frame != next_) {
+        // Decoding starts some MPEG frames earlier, since a frame's sound
+        // also depends on the frames before it (their bit reservoir and the
+        // overlap of the synthesis); those frames are decoded and dropped.
+        const std::int64_t from = std::max<std::int64_t>(0, frame - kPreroll);
+        const off_t at = mpg123_seek(h_, static_cast<off_t>(from), SEEK_SET);
+        next_ = at >= 0 ? static_cast<std::int64_t>(at) : -1;
+        while (next_ >= 0 && next_ < frame) {
+            std::size_t got = 0;
+            const std::int64_t n = std::min<std::int64_t>(frame - next_, count);
+            const int r = mpg123_read(h_, reinterpret_cast<unsigned char*>(out), static_cast<std::size_t>(n) * 4, &got);
+            next_ += static_cast<std::int64_t>(got / 4);
+            if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
+        }
+    }
+    if (next_ == frame) {
+        while (done < count) {
+            std::size_t got = 0;
+            const int r = mpg123_read(h_, reinterpret_cast<unsigned char*>(out + 2 * done),
+                                      static_cast<std::size_t>(count - done) * 4, &got);
+            done += static_cast<std::int64_t>(got / 4);
+            if (r == MPG123_OK || (r == MPG123_NEW_FORMAT && got > 0)) continue;
+            if (r == MPG123_NEW_FORMAT) {
+                // The same format again (a stream restart) goes on; a change
+                // of rate within the file ends the sound there.
+                long r2 = 0;
+                int c2 = 0, e2 = 0;
+                mpg123_getformat(h_, &r2, &c2, &e2);
+                if (r2 == rate_ && c2 == 2 && e2 == MPG123_ENC_SIGNED_16) continue;
+            }
+            break;
+        }
+        next_ = frame + done;
+    }
+    if (done < count) {
+        std::memset(out + 2 * done, 0, static_cast<std::size_t>(count - done) * 4);
+        next_ = -1;  // seek again next time
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,351 @@
+// The decks measured through the recorded mix of the virtual output: the
+// automatic cross-fade, end points, the deck rotation, the crossfader, Play
+// during playback, pause, vanished files and the video announcement.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/testing/lame.h"
+#include "platform/audio/testing/signal.h"
+#include "platform/audio/testing/wav_writer.h"
+#include "shared/protocol/commands.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/list_file_names.h"
+#include "tonello/library/title_item.h"
+#include "tonello/player/tests/tonello_harness.h"
+
+namespace qb::tonello::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qb::audiotest;
+
+constexpr double kRate = 44100.0;
+
+// (The labels show the tags; these WAV files have none, so their names.)
+// Title n sounds on one channel only (odd titles left, even right), so the
+// mix tells which title is heard.
+Signal titleSignal(int n, double seconds, double fromSecond = 0.0) {
+    const int ch = n % 2 == 1 ? 0 : 1;
+    return makeSignal(44100, 2, static_cast<std::int64_t>(seconds * kRate), [=](std::int64_t i, int c) {
+        if (c != ch || i < fromSecond * kRate) return 0.0f;
+        return static_cast<float>(0.5 * std::sin(2 * M_PI * (300.0 + 100 * n) * static_cast<double>(i) / kRate));
+    });
+}
+
+struct Player : ::testing::Test {
+    Machine m;
+    Tonello t{m};
+    TMPlayForm& f() { return t.form(); }
+    std::string list;
+
+    void SetUp() override {
+        ASSERT_TRUE(t.program.start());
+        list = f().DataFolder + "/" + listFileName("Test");
+        ASSERT_TRUE(createEmptyListFile(list));
+        f().LoadPageList();
+    }
+    int page() const {
+        for (std::size_t i = 0; i < t.program.MPlayForm->PageTable.size(); ++i)
+            if (t.program.MPlayForm->PageTable[i] == listFileName("Test")) return static_cast<int>(i);
+        return -1;
+    }
+    // A title in the list file and its line at the end of the playlist.
+    void addTitle(const std::string& path, const std::string& name, int intro = 0, int outro = 0) {
+        TitleRecord r;
+        r.Interpret = "Band";
+        r.Titel = name;
+        r.Intro = intro;
+        r.Outro = outro;
+        r.Pfad = path;
+        const auto k = listFileRecordCount(list);
+        ASSERT_TRUE(k && appendTitleRecord(list, r));
+        const std::string item = buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page(), "");
+        f().PlayListBox.items().add(std::string(titleItemWithoutPath(item)));
+        f().PrepareNext();
+    }
+    std::string wav(int n, double seconds, double fromSecond = 0.0) {
+        const std::string p = m.home + "/title" + std::to_string(n) + ".wav";
+        EXPECT_TRUE(writeWav(p, titleSignal(n, seconds, fromSecond)));
+        return p;
+    }
+    const std::vector<std::int16_t>& mix() { return t.outputView->captured(); }
+    double level(int ch, double fromMs, double toMs) {
+        const auto from = static_cast<std::int64_t>(fromMs * kRate / 1000);
+        const auto to = static_cast<std::int64_t>(toMs * kRate / 1000);
+        return rms(channel(mix(), ch, from, to - from));
+    }
+    // The first ms at which a channel is heard, -1 if never.
+    double firstHeardMs(int ch) {
+        const auto c = channel(mix(), ch, 0, static_cast<std::int64_t>(mix().size() / 2));
+        const std::int64_t i = firstAbove(c, 0.05);
+        return i < 0 ? -1 : static_cast<double>(i) * 1000 / kRate;
+    }
+    void startPlaying() {
+        t.outputView->clearCaptured();
+        f().PlayItemClick();
+    }
+};
+
+TEST_F(Player, TheDefaultCrossFadeStartsTheNextTitleFiveSecondsBeforeTheEndAndBothSoundTogether) {
+    addTitle(wav(1, 12), "Eins");
+    addTitle(wav(2, 12), "Zwei");
+    startPlaying();
+    EXPECT_EQ(f().CurrentDeck, 1);
+    EXPECT_EQ(f().Titel1Label.caption(), "title1");
+    m.loop.advance(13000);
+    // The monitor ticks every 200 ms; 5,000 ms left is passed at 7,000 ms.
+    EXPECT_NEAR(firstHeardMs(1), 7200, 210);
+    EXPECT_GT(level(0, 8000, 11900), 0.1) << "the first title plays on to the end of its file";
+    EXPECT_GT(level(1, 8000, 11900), 0.1);
+    EXPECT_LT(level(0, 12050, 12900), 0.001);
+    EXPECT_EQ(f().CurrentDeck, 2);
+    EXPECT_EQ(f().Titel1Label.caption(), "title2");
+    EXPECT_EQ(f().Titel2Label.caption(), "title1");
+    EXPECT_TRUE(f().PlayListBox.count() == 0);
+    // The second title ends, nothing follows: the player stops.
+    m.loop.advance(8000);
+    EXPECT_EQ(f().CurrentDeck, 0);
+    EXPECT_EQ(f().MpmLabel.caption(), "Stop");
+}
+
+TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNextTick) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 5), "Zwei");
+    startPlaying();
+    m.loop.advance(1000);
+    EXPECT_LT(level(1, 0, 1000), 0.001);
+    f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
+    EXPECT_EQ(f().UeberblendScrollBar.position(), 60);
+    m.loop.advance(200);
+    EXPECT_EQ(f().CurrentDeck, 2);
+    f().NextSpeedButton.mouseUp(MouseButton::Left, {}, 1, 1);
+    EXPECT_EQ(f().UeberblendScrollBar.position(), 10) << "the cross-fade time read at start-up comes back";
+    m.loop.advance(500);
+    EXPECT_NEAR(firstHeardMs(1), 1200, 210);
+    EXPECT_GT(level(0, 1300, 1700), 0.1);
+
+    // Position 60 by itself: 90 s.
+    f().StopAll();
+    addTitle(wav(3, 30), "Drei");
+    addTitle(wav(4, 5), "Vier");
+    f().UeberblendScrollBar.setPosition(60);
+    EXPECT_EQ(f().UeberblendLabel.caption(), "90.0 Sek");
+    startPlaying();
+    m.loop.advance(250);
+    EXPECT_EQ(f().Titel1Label.caption(), "title4");
+}
+
+TEST_F(Player, EndPointsFollowOutroAndIntro) {
+    struct Case { int intro, outro; std::int32_t endPoint; std::int32_t firstRemaining; };
+    const Case cases[] = {
+        {0, 3000, 20000, 20000 - 200},   // 3000 is no Outro: to the end of the file
+        {0, 3001, 3001, 3001 - 200},
+        {12000, 0, 20000, 20000 - 12000 - 200},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        f().StopAll();
+        // Silent before second 12, so a start at 12 s is heard at once.
+        addTitle(wav(n, 20, c.intro / 1000.0), "T", c.intro, c.outro);
+        startPlaying();
+        const int cur = f().CurrentDeck;
+        EXPECT_EQ(f().Decks[static_cast<std::size_t>(cur - 1)].EndPoint, c.endPoint);
+        m.loop.advance(200);
+        EXPECT_EQ(f().Decks[static_cast<std::size_t>(cur - 1)].Remaining, c.firstRemaining) << c.intro << "/" << c.outro;
+        EXPECT_LT(firstHeardMs(n % 2 == 1 ? 0 : 1), 10) << "heard from the start, without a gap";
+        ++n;
+    }
+    // Outro 3001 ends at 3001 ms: with another title waiting, it starts then.
+    f().StopAll();
+    addTitle(wav(7, 20), "Kurz", 0, 9001);
+    addTitle(wav(8, 20), "Danach");
+    startPlaying();
+    m.loop.advance(4000);
+    EXPECT_EQ(f().Titel1Label.caption(), "title7");
+    m.loop.advance(400);
+    EXPECT_EQ(f().Titel1Label.caption(), "title8") << "9001 − 5000 ms";
+}
+
+TEST_F(Player, EinzelneAndAnEmptyPlaylistWithoutZufallStopAfterTheTitle) {
+    addTitle(wav(1, 6), "Eins");
+    addTitle(wav(2, 6), "Zwei");
+    f().EinzelnCheckBox.setChecked(true);
+    EXPECT_FALSE(f().UeberblendScrollBar.enabled());
+    startPlaying();
+    m.loop.advance(7000);
+    EXPECT_LT(level(1, 0, 7000), 0.001) << "nothing from the playlist starts";
+    EXPECT_EQ(f().CurrentDeck, 0);
+    EXPECT_EQ(f().MpmLabel.caption(), "Pre") << "stopped, the next title prepared again";
+    EXPECT_EQ(f().PlayListBox.count(), 1);
+}
+
+TEST_F(Player, FiveTitlesRotateThroughTheDecksAndACopyIsOverwrittenOnlyOnceItsStreamIsFreed) {
+    if (!haveLame()) GTEST_SKIP() << "lame is needed to make MP3 titles";
+    std::vector<std::string> mp3;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string p = m.home + "/t" + std::to_string(n) + ".mp3";
+        ASSERT_TRUE(runLame({"-b", "128"}, wav(n, 8), p));
+        mp3.push_back(p);
+        addTitle(p, "T" + std::to_string(n));
+    }
+    startPlaying();
+    std::vector<int> decks{f().CurrentDeck};
+    std::vector<StreamHandle> streams{f().Decks[0].stream};
+    while (decks.size() < 5) {
+        m.loop.advance(200);
+        if (f().CurrentDeck != decks.back()) {
+            decks.push_back(f().CurrentDeck);
+            streams.push_back(f().Decks[static_cast<std::size_t>(f().CurrentDeck - 1)].stream);
+        }
+        ASSERT_LT(m.loop.monotonicMs(), 60000);
+        // Whenever deck 1 holds its first stream, its copy is still title 1.
+        if (t.audio->lengthBytes(streams[0]) >= 0) {
+            std::ifstream a(f().DeckFiles[0], std::ios::binary), b(mp3[0], std::ios::binary);
+            ASSERT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b)))
+                << "Play1.mp3 changed while deck 1 still played from it";
+        }
+    }
+    EXPECT_EQ(decks, (std::vector<int>{1, 2, 3, 4, 1}));
+    EXPECT_LT(t.audio->lengthBytes(streams[0]), 0) << "deck 1's first stream is freed";
+    // Title 6 is prepared in deck 2 now, from its copy.
+    EXPECT_EQ(fs::file_size(f().DeckFiles[1]), fs::file_size(mp3[5]));
+    EXPECT_TRUE(t.dialogs.calls().empty());
+}
+
+TEST_F(Player, AWavPlaysFromItsOwnPathAndLeavesTheCopyAlone) {
+    addTitle(wav(1, 4), "Eins");
+    EXPECT_FALSE(fs::exists(f().DeckFiles[0]));
+    startPlaying();
+    m.loop.advance(500);
+    EXPECT_GT(level(0, 100, 500), 0.1);
+    EXPECT_FALSE(fs::exists(f().DeckFiles[0]));
+}
+
+TEST_F(Player, TheCrossfaderStartsTheNextTitleOnItsWayDownAndTheBottomReleasesTheOldDeck) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 30), "Zwei");
+    startPlaying();  // Play arms the top and the bottom
+    m.loop.advance(1000);
+    for (int p : {127, 124, 121, 118, 115, 100, 60}) {
+        f().CrossTrackBar.setPosition(p);
+        if (p > 118) {
+            EXPECT_EQ(f().CurrentDeck, 1) << p;
+        } else if (p == 118) {
+            EXPECT_EQ(f().CurrentDeck, 2) << "the first position in 112..119";
+        }
+    }
+    EXPECT_NEAR(t.audio->volume(f().Decks[1].stream), 0.53, 0.005);
+    EXPECT_NEAR(t.audio->volume(f().Decks[0].stream), 0.47, 0.005);
+    m.loop.advance(500);
+    EXPECT_NEAR(level(1, 1300, 1500) / level(0, 1300, 1500), 0.53 / 0.47, 0.03) << "measured in the mix";
+    f().CrossTrackBar.setPosition(2);
+    EXPECT_EQ(f().Decks[0].stream, 0u);
+    m.loop.advance(300);
+    EXPECT_LT(level(0, 1560, 1800), 0.001);
+    EXPECT_GT(level(1, 1560, 1800), 0.05);
+}
+
+TEST_F(Player, AnAutomaticAdvanceAfterAnUnfinishedManualFadeKeepsTheNewTitleAudible) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 12), "Zwei");
+    addTitle(wav(3, 30), "Drei");
+    startPlaying();
+    f().CrossTrackBar.setPosition(115);  // a manual fade, left halfway
+    f().CrossTrackBar.setPosition(60);
+    ASSERT_TRUE(f().CrossCoupled);
+    m.loop.advance(12000);  // title 2 nears its end: title 3 starts, the animation runs
+    EXPECT_EQ(f().Titel1Label.caption(), "title3");
+    EXPECT_GT(level(0, 11000, 12000), 0.1) << "title 3 is heard after the fader's jump back to the top";
+}
+
+TEST_F(Player, PlayDuringPlaybackFadesOutInStepsOfTenAndBackInByTwenty) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 30), "Zwei");
+    f().LsTrackBar.setPosition(40);
+    startPlaying();
+    const StreamHandle first = f().Decks[0].stream;
+    m.loop.advance(1000);
+    f().PlayItemClick();
+    std::vector<int> steps;
+    for (int i = 0; i < 16; ++i) {
+        m.loop.advance(100);
+        steps.push_back(f().LsTrackBar.position());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{50, 60, 70, 80, 90, 100, 110, 110, 90, 70, 50, 40, 40, 40, 40, 40}));
+    EXPECT_EQ(f().Titel1Label.caption(), "title2");
+    EXPECT_LT(t.audio->lengthBytes(first), 0) << "the first title stopped hard";
+}
+
+TEST_F(Player, PauseDuringACrossFadePausesOnlyTheNewTitle) {
+    addTitle(wav(1, 8), "Eins");
+    addTitle(wav(2, 20), "Zwei");
+    startPlaying();
+    m.loop.advance(4000);  // title 2 started at 3,200 ms
+    ASSERT_EQ(f().CurrentDeck, 2);
+    f().PauseItemClick();
+    m.loop.advance(1000);
+    EXPECT_LT(level(1, 4100, 5000), 0.001);
+    EXPECT_GT(level(0, 4100, 5000), 0.1);
+    EXPECT_TRUE(f().MpmLabel.visible());
+    m.loop.advance(600);
+    EXPECT_FALSE(f().MpmLabel.visible()) << "the label blinks from 1.6 s on";
+    f().PauseItemClick();
+    m.loop.advance(300);
+    EXPECT_GT(level(1, 5700, 5900), 0.1) << "resumed";
+}
+
+TEST(FormatMs, MinutesAndTenths) {
+    EXPECT_EQ(TMPlayForm::FormatMs(0), "00:00.0");
+    EXPECT_EQ(TMPlayForm::FormatMs(187500), "03:07.5");
+    EXPECT_EQ(TMPlayForm::FormatMs(-5000), "00:-5.0");
+    EXPECT_EQ(TMPlayForm::FormatMs(3599999), "59:60.0");
+}
+
+TEST_F(Player, AVanishedFileIsDroppedAndThePlaylistTurnsRed) {
+    const std::string p = wav(1, 4);
+    addTitle(wav(2, 4), "Zwei");
+    f().StopAll();
+    f().PlayListBox.items().clear();
+    fs::remove(p);
+    addTitle(p, "Weg");
+    EXPECT_EQ(f().PlayListBox.count(), 0);
+    EXPECT_EQ(f().PlayListBox.color(), clRed);
+}
+
+TEST_F(Player, TheVideoIsAnnouncedToSingaloOnlyWhenItRuns) {
+    const std::string p = wav(1, 6);
+    {
+        std::ofstream ini(m.home + "/title1.ini");
+        ini << "Video=/videos/clip.mp4\r\nIntro=1500\r\n";
+    }
+    addTitle(p, "Ohne");  // no Singalo: nothing is read or sent
+    EXPECT_FALSE(f().Prepared.VideoSent);
+    f().StopAll();
+    f().PlayListBox.items().clear();
+
+    std::vector<WindowMessage> got;
+    const WindowHandle singalo = m.messages.registerWindow("Singalo", [&](const WindowMessage& w) {
+        got.push_back(w);
+        return 0;
+    });
+    addTitle(p, "Mit", 2000);
+    m.loop.advance(10);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, MessageKind::CopyData);
+    EXPECT_EQ(got[0].text, "/videos/clip.mp4");
+    startPlaying();
+    m.loop.advance(10);
+    // Play prepares the title afresh (announcing the video again), then starts it.
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2].kind, MessageKind::CopyData);
+    EXPECT_EQ(got.back().kind, MessageKind::PlayerCmd);
+    EXPECT_EQ(got.back().wParam, protocol::singalo_cmd::StartAnnouncedVideo);
+    EXPECT_EQ(got.back().lParam, 3500);
+    m.messages.unregisterWindow(singalo);
+}
+
+}  // namespace
+}  // namespace qb::tonello::testing
