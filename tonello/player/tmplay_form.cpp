@@ -52,6 +52,10 @@ TMPlayForm::TMPlayForm(Services& services)
     onActivate = [this] { FormActivate(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     onResize = [this] { FormResize(); };
+    connectEqualizer();
+    connectSoundBox();
+    connectOptions();
+    connectHelp();
 }
 
 TMPlayForm::~TMPlayForm() {
