@@ -186,6 +186,10 @@ bool Form::keyDown(int key, ShiftState shift) {
     }
     if (modifierBits(shift) == ssAlt) return acceleratorDown(key);
     if (modifierBits(shift) != 0) return false;
+    if (key == key::F1 && onHelp) {
+        onHelp(active_);
+        return true;
+    }
     if (key == key::Return) {
         if (active_ && (active_->kind() == ControlKind::Memo || active_->kind() == ControlKind::RichEdit))
             return false;  // a new line

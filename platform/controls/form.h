@@ -107,6 +107,10 @@ public:
     void hintShown(const std::string& hint);
     std::function<void(const std::string& longHint)> onHint;
 
+    // Help: F1 that no handler consumed asks for the help of the focused
+    // control (nullptr when no control has the focus).
+    std::function<void(Control* focused)> onHelp;
+
     // Handlers of the form.
     Handler onShow, onHide, onActivate, onDeactivate;
     std::function<void(bool& canClose)> onCloseQuery;

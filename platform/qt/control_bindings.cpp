@@ -19,7 +19,10 @@ void Binding::update(unsigned changes) {
         const QColor text = toQColor(model.font().color);
         pal.setColor(QPalette::WindowText, text);
         pal.setColor(QPalette::Text, text);
-        pal.setColor(QPalette::ButtonText, text);
+        // Button faces keep the system's text colour unless the button has
+        // a font of its own: a window's text colour (light on a dark window)
+        // would be unreadable on them.
+        pal.setColor(QPalette::ButtonText, model.parentFont() ? toQColor(clWindowText) : text);
         if (fillsBackground()) {
             const QColor bg = toQColor(model.color());
             pal.setColor(QPalette::Window, bg);

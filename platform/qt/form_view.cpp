@@ -140,7 +140,9 @@ void FormView::controlRemoved(Control& c) {
     }
     for (auto it = widgets_.begin(); it != widgets_.end();)
         it = it->second == &c ? widgets_.erase(it) : std::next(it);
+    removing_ = true;
     bindings_.erase(&c);
+    removing_ = false;
 }
 
 void FormView::menuChanged(MenuItem&) {
@@ -379,7 +381,7 @@ std::string FormView::hintFor(const Control* c) const {
 void FormView::touch(Control& c) { controlChanged(c, change::State | change::Text | change::Items); }
 
 bool FormView::eventFilter(QObject* o, QEvent* e) {
-    if (!form_) return false;
+    if (!form_ || removing_) return false;
     const QEvent::Type t = e->type();
     if (o == window_) {
         if (t == QEvent::WindowActivate && form_->onActivate) form_->onActivate();

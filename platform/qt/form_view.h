@@ -94,6 +94,9 @@ private:
     bool menuDirty_ = true;
     bool scheduled_ = false;
     bool updating_ = false;
+    // A control's widgets are being deleted: the events Qt sends meanwhile
+    // (a synthetic leave under the mouse) must not reach the half-gone form.
+    bool removing_ = false;
     bool shownOnce_ = false;
     Control* focusWanted_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
-// Processes for tests: records every start instead of starting anything.
+// Processes for tests: records every start instead of starting anything;
+// every program is there except those listed in missing.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ public:
     void start(const std::string& program, const std::vector<std::string>& args) override {
         starts.push_back(Start{program, args});
     }
+    bool canStart(const std::string& program) const override { return !missing.contains(program); }
+
+    std::set<std::string> missing;  // programs this machine does not have
 
     std::vector<Start> starts;
 };

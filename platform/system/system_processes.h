@@ -21,6 +21,7 @@ public:
     explicit SystemProcesses(std::string ownFolder);
 
     void start(const std::string& program, const std::vector<std::string>& args) override;
+    bool canStart(const std::string& program) const override { return locate(program).has_value(); }
 
     // The executable file start() would run; nullopt when there is none.
     std::optional<std::string> locate(const std::string& program) const;

@@ -1,9 +1,24 @@
 #include "tonello/player/about_box.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/system/processes.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 
 namespace qb::tonello {
+
+namespace {
+
+std::string documentationBesideProgram() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return (exe.parent_path().parent_path() / "share/doc/quillbrook/README.md").lexically_normal().string();
+}
+
+}  // namespace
 
 TAboutBox::TAboutBox() : Form("AboutBox", protocol::caption::InfoOrvelia) {
     setBorderStyle(BorderStyle::Dialog);
@@ -25,6 +40,14 @@ TAboutBox::TAboutBox() : Form("AboutBox", protocol::caption::InfoOrvelia) {
     LiedLabel.setHint("Letztes Lied");
     WwwLabel.setBounds(8, 136, 260, 16);
     WwwLabel.setWordWrap(true);
+    WwwLabel.setCaption("Dokumentation der Programme");
+    WwwLabel.setHint("Dokumentation im Browser \u00F6ffnen");
+    Font link = font();
+    link.underline = true;
+    link.color = clBlue;
+    WwwLabel.setFont(link);
+    WwwLabel.onClick = [this] { WwwLabelClick(); };
+    DocumentationFile = documentationBesideProgram();
     OKBitBtn.setBounds(111, 176, 75, 25);
     OKBitBtn.setDefault(true);
     OKBitBtn.setCancel(true);
@@ -33,6 +56,10 @@ TAboutBox::TAboutBox() : Form("AboutBox", protocol::caption::InfoOrvelia) {
 
 TAboutBox::~TAboutBox() {
     if (bus_ && handle_) bus_->unregisterWindow(handle_);
+}
+
+void TAboutBox::WwwLabelClick() {
+    if (processes_ && !DocumentationFile.empty()) processes_->start("xdg-open", {DocumentationFile});
 }
 
 void TAboutBox::registerWindow(MessageBus& bus, std::function<void()> bringToFront) {

@@ -4,9 +4,14 @@
 // ends; the window then brings this program to the front.
 
 #include <functional>
+#include <string>
 
 #include "platform/controls/controls.h"
 #include "platform/messages/message_bus.h"
+
+namespace qb {
+class Processes;
+}
 
 namespace qb::tonello {
 
@@ -17,6 +22,14 @@ public:
 
     // Make the window findable; bringToFront runs on command 99.
     void registerWindow(MessageBus& bus, std::function<void()> bringToFront);
+
+    // The link opens the suite's documentation with the desktop's "open";
+    // a failing open is not reported.
+    void setProcesses(Processes& processes) { processes_ = &processes; }
+    void WwwLabelClick();
+    // The documentation file: share/doc/quillbrook/README.md beside the
+    // program's folder (as installed, and as the build lays it out).
+    std::string DocumentationFile;
 
     Panel Panel1{this, "Panel1"};
     Label ProductName{&Panel1, "ProductName", "Brenviks mp3-Player"};
@@ -30,6 +43,7 @@ public:
 
 private:
     MessageBus* bus_ = nullptr;
+    Processes* processes_ = nullptr;
     WindowHandle handle_ = 0;
 };
 

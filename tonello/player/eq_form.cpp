@@ -4,14 +4,15 @@
 
 namespace qb::tonello {
 
-TEqForm::TEqForm() : Form("EqForm", "Eqalizer") {
+TEqForm::TEqForm(AudioEngine& audio) : Form("EqForm", "Eqalizer"), audio_(audio) {
     setBorderStyle(BorderStyle::Dialog);
     setFormStyle(FormStyle::StayOnTop);
     setFont(Font::fromPixels("Arial", 13, true));
     setClientSize(324, 231);
+    setBounds(200, 160, width(), height());  // designed place, until one is stored
     setVisible(false);
 
-    EqCheckBox.setBounds(16, 200, 120, 20);
+    EqCheckBox.setBounds(16, 204, 120, 20);
     EqCheckBox.setHint("Equalizer einschalten");
     EqCheckBox.onClick = [this] { EqCheckBoxClick(); };
     const auto b = bars();
@@ -23,10 +24,14 @@ TEqForm::TEqForm() : Form("EqForm", "Eqalizer") {
         b[i]->setRange(-15, 15);
         b[i]->frequency = 2;
         b[i]->setBounds(x, 28, 40, 150);
-        b[i]->onChange = [this, i] { bandChanged(i); };
         v[i]->setBounds(x, 8, 50, 16);
-        names[i]->setBounds(x, 180, 50, 16);
+        names[i]->setBounds(x, 182, 50, 16);
     }
+    TrackBar80.onChange = [this] { TrackBar80Change(); };
+    TrackBar250.onChange = [this] { TrackBar250Change(); };
+    TrackBar1k.onChange = [this] { TrackBar1kChange(); };
+    TrackBar4k.onChange = [this] { TrackBar4kChange(); };
+    TrackBar15k.onChange = [this] { TrackBar15kChange(); };
 }
 
 void TEqForm::FormCreate(const SettingsKey& key) {
@@ -58,7 +63,28 @@ void TEqForm::EqCheckBoxClick() {
 }
 
 void TEqForm::bandChanged(int band) {
-    valueLabels()[band]->setCaption(std::to_string(-bars()[band]->position()) + "dB");
+    const int position = bars()[band]->position();
+    if (EqStream != 0 && audio_.eqBand(EqBands[band], EqParams)) {
+        EqParams.gain = static_cast<float>(-position);
+        audio_.setEqBand(EqBands[band], EqParams);
+    }
+    valueLabels()[band]->setCaption(std::to_string(-position) + "dB");
+}
+
+void TEqForm::layBands(StreamHandle stream) {
+    EqBands = {};
+    if (!EqCheckBox.checked()) {
+        EqStream = 0;
+        return;
+    }
+    EqStream = stream;
+    if (stream == 0) return;
+    for (int i = 0; i < 5; ++i) EqBands[i] = audio_.addEqBand(stream, {kCentres[i], kBandwidth, 0.0f});
+    const auto b = bars();
+    for (int i = 0; i < 5; ++i) {
+        EqParams = {kCentres[i], kBandwidth, static_cast<float>(-b[i]->position())};
+        audio_.setEqBand(EqBands[i], EqParams);
+    }
 }
 
 }  // namespace qb::tonello

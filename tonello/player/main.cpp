@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     qb::tonello::TonelloProgram program(services);
     if (!program.start()) return 0;  // another Tonello runs and came to the front
     view.show(*program.MPlayForm);
+    // The windows shown later get their own window, hidden until shown.
+    view.viewOf(*program.HelpForm);
+    view.viewOf(*program.EqForm);
 
     // The desktop session ends: close as after "Ja", settings written first.
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {

@@ -55,6 +55,10 @@ TMPlayForm::TMPlayForm(Services& services)
     onResize = [this] { FormResize(); };
     connectScan();
     wireDecks();
+    connectEqualizer();
+    connectSoundBox();
+    connectOptions();
+    connectHelp();
 }
 
 TMPlayForm::~TMPlayForm() {

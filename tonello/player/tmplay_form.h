@@ -25,12 +25,14 @@
 
 namespace qb {
 class TJNForm;
+class THelpForm;
 }
 
 namespace qb::tonello {
 
 class TEqForm;
 class TCopyForm;
+class TAboutBox;
 
 class TMPlayForm : public Form {
 public:
@@ -104,6 +106,44 @@ public:
     // Lays the equalizer's bands on a title as it starts; the bars then act
     // on the title that started last.
     void seteq(StreamHandle stream);
+    void EqualizerItemClick();
+
+    // --- sound cards (tmplay_sound.cpp) ---
+    void SoundkarteItemClick();
+    void SoundButtonClick();
+    void SoundOKButtonClick();
+    // Stores the entry selected in SKListBox (its first 31 characters) as the
+    // preview's sound card "PreviewSD"; nothing when none is selected.
+    void storePreviewSoundCard();
+
+    // --- display options (tmplay_options.cpp) ---
+    void SchriftgroesserItemClick();
+    void SchriftkleinerItemClick();
+    void FarbehellItemClick();
+    void FarbedunkelItemClick();
+    void Schrift1ItemClick();
+    void Schrift2ItemClick();
+    void Farbe1ItemClick();
+    void Farbe2ItemClick();
+    // The playlist's colours by its number of lines: red when empty, yellow
+    // with one, lime with two or three, else those of the title list.
+    void ColourPlaylist();
+    ::qb::FontDialog FontDialog;
+    ::qb::ColorDialog ColorDialog;
+
+    // --- help and info windows (tmplay_help.cpp) ---
+    void setInfoWindows(THelpForm* helpForm, TAboutBox* aboutBox) {
+        helpForm_ = helpForm;
+        aboutBox_ = aboutBox;
+    }
+    // Shows the help window on the page of a help context.
+    void showHelp(int context);
+    void HelpInhaltItemClick() { showHelp(1); }
+    void HelpPuItemClick() { showHelp(11000); }
+    void HelpPlayPuItemClick() { showHelp(12000); }
+    // F1: the help of the focused control, or the first page without focus.
+    void FormHelp(Control* focused);
+    void HelpAboutItemClick();
 
     // --- library scan (tmplay_scan.cpp) ---
     void FileSearchItemClick();
@@ -354,9 +394,16 @@ private:
     void closeDown();
     std::int32_t windowMessage(const WindowMessage& m);
 
+    void connectEqualizer();
+    void connectSoundBox();
+    void connectOptions();
+    void connectHelp();
+
     Services& svc_;
     TJNForm* jnForm_ = nullptr;
     TEqForm* eqForm_ = nullptr;
+    THelpForm* helpForm_ = nullptr;
+    TAboutBox* aboutBox_ = nullptr;
 };
 
 }  // namespace qb::tonello

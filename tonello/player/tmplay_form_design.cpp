@@ -125,6 +125,7 @@ void TMPlayForm::designControls() {
         LetterButtons.push_back(std::move(b));
     }
     const Font listFont = Font::fromPixels("Courier New", 13, true);
+    SuchEdit.setFont(listFont);  // the search field and the lists share one font
     DateiListBox.setBounds(8, 124, 344, 364);
     DateiListBox.setFont(listFont);
     GenreListBox.setBounds(8, 124, 344, 364);

@@ -25,10 +25,12 @@ bool TonelloProgram::start() {
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>();
     AboutBox->registerWindow(*services.messages, [this] { MPlayForm->bringToFront(); });
-    EqForm = std::make_unique<TEqForm>();
+    AboutBox->setProcesses(*services.processes);
+    EqForm = std::make_unique<TEqForm>(*services.audio);
     EqForm->FormCreate(SettingsKey(*services.settings, kSettingsKey));
     MPlayForm->setCompanions(JNForm.get(), EqForm.get());
     MPlayForm->setCopyForm(CopyForm.get());
+    MPlayForm->setInfoWindows(HelpForm.get(), AboutBox.get());
     MPlayForm->afterClose = [this](Form&) { services.loop->quit(0); };
     MPlayForm->show();
     MPlayForm->FormResize();

@@ -19,11 +19,12 @@ Machine::Machine()
 
 std::string Machine::settingsFile() const { return home + "/.config/Quillbrook/Orvelia.reg"; }
 
-Tonello::Tonello(Machine& m, int waveOutputs, int midiInputs, std::unique_ptr<Processes> processes)
+Tonello::Tonello(Machine& m, int waveOutputs, int midiInputs, std::unique_ptr<Processes> processes,
+                 std::vector<std::string> deviceNames)
     : machine(m),
       ownProcesses(std::move(processes)),
       devices(midiInputs, waveOutputs),
-      output(std::make_unique<VirtualOutput>(m.loop)),
+      output(std::make_unique<VirtualOutput>(m.loop, std::move(deviceNames))),
       outputView(output.get()),
       audio(std::make_unique<AudioEngine>(std::move(output))),
       program(services) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/virtual_output.h"
@@ -36,8 +37,10 @@ struct Machine {
 
 // One running Tonello on a machine.
 struct Tonello {
+    // deviceNames: the sound outputs of the machine (the first is the default).
     explicit Tonello(Machine& m, int waveOutputs = 1, int midiInputs = 0,
-                     std::unique_ptr<Processes> processes = nullptr);
+                     std::unique_ptr<Processes> processes = nullptr,
+                     std::vector<std::string> deviceNames = {"Virtuelle Ausgabe"});
     ~Tonello();
 
     Machine& machine;
