@@ -75,6 +75,12 @@ void Form::setFormStyle(FormStyle s) {
     changed(change::Options);
 }
 
+void Form::setMinimized(bool m) {
+    if (m == minimized_) return;
+    minimized_ = m;
+    changed(change::State);
+}
+
 void Form::setPosition(FormPosition p) {
     if (p == position_) return;
     position_ = p;

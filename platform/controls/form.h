@@ -69,6 +69,11 @@ public:
     // mrCancel unless a result is set, and afterClose runs. True when closed.
     bool close();
 
+    // Minimised to the task bar. The view asks the window manager; without
+    // one (a bare X server) the request is simply not carried out.
+    bool minimized() const { return minimized_; }
+    void setMinimized(bool m);
+
     // Modal state. A view or the scripted dialogs run the modal loop:
     // beginModal() shows the form; the loop ends when modalResult() != mrNone
     // or the form is hidden; endModal() hides it.
@@ -148,6 +153,7 @@ private:
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
     FormStyle formStyle_ = FormStyle::Normal;
     FormPosition position_ = FormPosition::Designed;
+    bool minimized_ = false;
     bool modal_ = false;
     int modalResult_ = mrNone;
     Control* active_ = nullptr;

@@ -39,6 +39,15 @@ TrackBar::TrackBar(Control* parent, std::string name) : RangeControl(parent, std
     setBounds(0, 0, 150, 45);
 }
 
+void TrackBar::setSelection(int start, int end) {
+    start = std::clamp(start, min(), max());
+    end = std::clamp(end, start, max());
+    if (start == selStart_ && end == selEnd_) return;
+    selStart_ = start;
+    selEnd_ = end;
+    changed(change::State);
+}
+
 ScrollBar::ScrollBar(Control* parent, std::string name) : RangeControl(parent, std::move(name), 0, 100) {
     setBounds(0, 0, 121, 17);
 }

@@ -43,6 +43,18 @@ public:
     int pageSize = 2;
     int lineSize = 1;
     int frequency = 1;  // ticks every so many positions
+
+    // A marked stretch of the range (shown beside the slider), clamped into
+    // min..max with start <= end; 0..0 marks nothing.
+    int selStart() const { return selStart_; }
+    int selEnd() const { return selEnd_; }
+    void setSelection(int start, int end);
+    void setSelStart(int s) { setSelection(s, selEnd_ < s ? s : selEnd_); }
+    void setSelEnd(int e) { setSelection(selStart_ > e ? e : selStart_, e); }
+
+private:
+    int selStart_ = 0;
+    int selEnd_ = 0;
 };
 
 // A scroll bar (0..100); smallChange for the arrows, largeChange for a page.

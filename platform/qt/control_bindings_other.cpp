@@ -1,4 +1,6 @@
 // Bindings of labels, boxes, panels, range controls, images, tool bars and status bars.
+#include <algorithm>
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -110,10 +112,37 @@ void applyRange(W* w, RangeControl& r) {
     w->setValue(r.position());
 }
 
+// A slider that also shows the track bar's selection as a band beside the
+// groove (on the tick side).
+class SelectionSlider : public QSlider {
+public:
+    SelectionSlider(TrackBar& t, QWidget* parent) : QSlider(parent), track_(t) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QSlider::paintEvent(e);
+        const int span = track_.max() - track_.min();
+        if (span <= 0 || track_.selEnd() <= track_.selStart()) return;
+        QPainter p(this);
+        const bool vertical = orientation() == Qt::Vertical;
+        const int len = (vertical ? height() : width()) - 12;
+        const int a = 6 + (track_.selStart() - track_.min()) * len / span;
+        const int b = 6 + (track_.selEnd() - track_.min()) * len / span;
+        const QColor band(0, 120, 215);
+        if (vertical)
+            p.fillRect(QRect(width() - 5, a, 4, std::max(1, b - a)), band);
+        else
+            p.fillRect(QRect(a, height() - 5, std::max(1, b - a), 4), band);
+    }
+
+private:
+    TrackBar& track_;
+};
+
 class TrackBarBinding : public Binding {
 public:
     TrackBarBinding(TrackBar& t, QWidget* parent, FormView& v) : Binding(t, v), track_(t) {
-        auto* w = new QSlider(parent);
+        auto* w = new SelectionSlider(t, parent);
         widget = w;
         QObject::connect(w, &QSlider::valueChanged, w, userAction(v, t, [this, w] { track_.setPosition(w->value()); }));
     }
@@ -131,6 +160,7 @@ protected:
         w->setTickInterval(track_.frequency);
         w->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
         applyRange(w, track_);
+        w->update();  // the selection band
     }
 
 private:

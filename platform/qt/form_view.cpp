@@ -293,6 +293,12 @@ void FormView::updateWindow(unsigned changes) {
     } else if (!f.visible() && window_->isVisible()) {
         window_->hide();
     }
+    if ((changes & change::State) && f.visible()) {
+        if (f.minimized())
+            window_->showMinimized();
+        else if (window_->isMinimized())
+            window_->showNormal();
+    }
 }
 
 void FormView::rebuildMenuBar() {

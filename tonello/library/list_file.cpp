@@ -1,6 +1,8 @@
 #include "tonello/library/list_file.h"
 
+#include <cassert>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +111,42 @@ bool rewriteTitleRecord(const std::string& path, std::uint64_t k,
     const TitleRecordBytes bytes = encodeTitleRecord(*record);
     if (!f.writeAt(bytes.data(), bytes.size(), k * kTitleRecordSize)) return false;
     return f.close();
+}
+
+FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field,
+                                 RecordFieldValue value, std::optional<std::string_view> expectedPfad) {
+    File f(path, O_RDWR);
+    if (!f.ok()) return FieldWrite::NoFile;
+    const auto size = f.size();
+    if (!size) return FieldWrite::Failed;
+    if (k >= *size / kTitleRecordSize) return FieldWrite::NoRecord;
+    const std::uint64_t base = k * kTitleRecordSize;
+    if (expectedPfad) {
+        const auto record = readAt(f, k);
+        if (!record) return FieldWrite::Failed;
+        if (record->Pfad != *expectedPfad) return FieldWrite::OtherTitle;
+    }
+    // The field's bytes, little-endian, as encodeTitleRecord lays them out.
+    std::uint8_t bytes[8];
+    std::size_t n = 0;
+    std::uint64_t offset = 0;
+    if (field == RecordField::Gespielt) {
+        assert(std::holds_alternative<double>(value));
+        const double d = std::get<double>(value);
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        n = 8;
+        offset = 88;
+    } else {
+        assert(std::holds_alternative<std::int32_t>(value));
+        const auto v = static_cast<std::uint32_t>(std::get<std::int32_t>(value));
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        n = 4;
+        offset = field == RecordField::Intro ? 112 : 116;
+    }
+    if (!f.writeAt(bytes, n, base + offset)) return FieldWrite::Failed;
+    return f.close() ? FieldWrite::Written : FieldWrite::Failed;
 }
 
 bool readAllTitleRecords(const std::string& path, std::vector<TitleRecord>& out) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "tonello/library/title_record.h"
@@ -35,6 +37,29 @@ std::optional<TitleRecord> readTitleRecord(const std::string& path, std::uint64_
 // in place; every byte that `change` does not alter stays as it was.
 bool rewriteTitleRecord(const std::string& path, std::uint64_t k,
                         const std::function<void(TitleRecord&)>& change);
+
+// The fields that a program writes on its own while another may write other
+// fields of the same record: Tonello writes Gespielt, Tonello_Preview Intro and
+// Outro.
+enum class RecordField { Gespielt, Intro, Outro };
+// Intro and Outro take an int32 (ms), Gespielt a double (date-time).
+using RecordFieldValue = std::variant<std::int32_t, double>;
+
+enum class FieldWrite {
+    Written,
+    NoFile,      // the list file cannot be opened for writing
+    NoRecord,    // the file holds no whole record k
+    OtherTitle,  // record k no longer holds the expected Pfad; nothing written
+    Failed,      // reading or writing failed
+};
+
+// Writes only the bytes of `field` in record k (at the field's offset), so a
+// change another program makes at the same time to another field of the record
+// is kept. With `expectedPfad`, record k's Pfad is read first from the same
+// open file and nothing is written unless it equals that path.
+FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field,
+                                 RecordFieldValue value,
+                                 std::optional<std::string_view> expectedPfad = std::nullopt);
 
 // All whole records of the file in order (replaces `out`); false when the file
 // cannot be opened or read, in which case `out` is left unchanged.

@@ -68,3 +68,22 @@ TEST(ScrollBarAndProgressBar, ShareTheClampedRange) {
     for (int i = 0; i < 4; ++i) f.Progress.stepIt();
     EXPECT_EQ(f.Progress.position(), 5);
 }
+
+TEST(TrackBar, SelectionStaysInsideTheRangeAndInOrder) {
+    struct Case {
+        int start, end;
+        int expectStart, expectEnd;
+    };
+    RangeForm f;
+    const Case cases[] = {{10, 40, 10, 40}, {-5, 300, 0, 127}, {50, 20, 50, 50}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        f.Ls.setSelection(c.start, c.end);
+        EXPECT_EQ(f.Ls.selStart(), c.expectStart) << c.start << ".." << c.end;
+        EXPECT_EQ(f.Ls.selEnd(), c.expectEnd) << c.start << ".." << c.end;
+    }
+    f.Ls.setSelEnd(30);
+    f.Ls.setSelStart(40);  // a start behind the end takes the end with it
+    EXPECT_EQ(f.Ls.selStart(), 40);
+    EXPECT_EQ(f.Ls.selEnd(), 40);
+    EXPECT_TRUE(f.seen.empty());  // the selection is not the position
+}

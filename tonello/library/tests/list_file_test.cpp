@@ -136,5 +136,65 @@ TEST(ListFile, MissingFileFailsEveryOperation) {
     EXPECT_FALSE(createEmptyListFile(path + ".nope/x.dat"));
 }
 
+// Tonello and the preview each hold a copy of record 1 read before the other
+// wrote; each then writes its own field. Neither change may be lost, and no
+// other byte of the file moves.
+TEST(ListFile, TwoProgramsWritingTheirOwnFieldsOfOneRecordKeepBoth) {
+    const std::string path = testing::makeTempDir() + "/DateilisteMix.dat";
+    const std::vector<std::uint8_t> before = patternFile(3);
+    writeBytes(path, before);
+    const TitleRecord seen = *readTitleRecord(path, 1);
+
+    EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Intro, std::int32_t{12000}, seen.Pfad),
+              FieldWrite::Written);
+    EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Gespielt, 46000.75), FieldWrite::Written);
+    EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Outro, std::int32_t{-1}), FieldWrite::Written);
+
+    const TitleRecord after = *readTitleRecord(path, 1);
+    EXPECT_EQ(after.Intro, 12000);
+    EXPECT_EQ(after.Outro, -1);
+    EXPECT_EQ(after.Gespielt, 46000.75);
+    const std::vector<std::uint8_t> bytes = fileBytes(path);
+    ASSERT_EQ(bytes.size(), before.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t in = i - kTitleRecordSize;  // offset inside record 1
+        const bool field = i >= kTitleRecordSize && in < kTitleRecordSize &&
+                           ((in >= 88 && in < 96) || (in >= 112 && in < 120));
+        if (!field) {
+            ASSERT_EQ(bytes[i], before[i]) << "byte " << i;
+        }
+    }
+}
+
+TEST(ListFile, FieldWriteRefusesAnotherTitleAMissingRecordAndAMissingFile) {
+    const std::string dir = testing::makeTempDir();
+    const std::string path = dir + "/DateilisteRock.dat";
+    ASSERT_TRUE(createEmptyListFile(path));
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(appendTitleRecord(path, titleNumber(k)));
+    std::vector<std::uint8_t> partial = fileBytes(path);
+    partial.resize(partial.size() + 100, 0);  // a partial third record
+    writeBytes(path, partial);
+
+    struct Case {
+        std::string file;
+        std::uint64_t k;
+        std::optional<std::string_view> pfad;
+        FieldWrite expect;
+    };
+    const Case cases[] = {
+        {path, 1, "/musik/0.mp3", FieldWrite::OtherTitle},  // a scan put another title there
+        {path, 2, std::nullopt, FieldWrite::NoRecord},      // only part of a record
+        {path, 70000, "/musik/1.mp3", FieldWrite::NoRecord},
+        {dir + "/DateilisteFehlt.dat", 0, std::nullopt, FieldWrite::NoFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(writeTitleRecordField(c.file, c.k, RecordField::Intro, std::int32_t{5000}, c.pfad), c.expect)
+            << c.file << " #" << c.k;
+    EXPECT_EQ(fileBytes(path), partial);  // nothing was written
+    EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Intro, std::int32_t{5000}, "/musik/1.mp3"),
+              FieldWrite::Written);
+    EXPECT_EQ(readTitleRecord(path, 1)->Intro, 5000);
+}
+
 }  // namespace
 }  // namespace qb
