@@ -54,5 +54,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args(argv + 1, argv + argc);
     program.start(args);
-    return loop.exec();
+    const int rc = loop.exec();
+    view.release(*program.VideoForm);  // the window's widgets go before the form
+    return rc;
 }
