@@ -24,7 +24,15 @@ void* procAddress(void*, const char* name) {
 
 VideoDisplay::VideoDisplay(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(parent), player_(player) {
     // Frames are announced on libmpv's thread; drawing happens on ours.
-    connect(this, &VideoDisplay::frameReady, this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    connect(
+        this, &VideoDisplay::frameReady, this,
+        [this] {
+            // libmpv asks to be told that its news was seen; a repaint then
+            // draws whatever frame is due.
+            if (render_) mpv_render_context_update(render_);
+            update();
+        },
+        Qt::QueuedConnection);
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(0, 0, parent->width(), parent->height());
