@@ -96,6 +96,7 @@ bool MpvPlayer::open(const std::string& path) {
         if (e->event_id == MPV_EVENT_FILE_LOADED && started) {
             mode_ = MediaMode::Open;
             error_.clear();
+            if (afterOpen) afterOpen();
             return true;
         }
         if (e->event_id == MPV_EVENT_END_FILE && started) {

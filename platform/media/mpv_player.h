@@ -55,6 +55,8 @@ public:
     // Run before a file opens, so that a display can get ready first (its
     // render context must exist when the video output starts).
     std::function<void()> beforeOpen;
+    // Run once a file has opened (a display shows itself only for a picture).
+    std::function<void()> afterOpen;
 
 private:
     void drainEvents() const;

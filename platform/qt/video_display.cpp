@@ -93,7 +93,13 @@ VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player
     auto* display = new VideoDisplay(player, host);
     fv.registerWidget(display, &panel);
     display->show();
+    display->lower();
     QPointer<VideoDisplay> guard(display);
+    // A sound file has no picture: the panel shows what its own controls hold
+    // (Kinolux's still picture) instead of the video's black.
+    player.afterOpen = [guard, &player] {
+        if (guard) guard->setVisible(player.hasVideo());
+    };
     player.beforeOpen = [guard, &view] {
         view.sync();
         // The window appears once the current handler returns; let it come
