@@ -1,0 +1,60 @@
+// Kinolux: the borderless video window that Singalo starts and steers.
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kinolux/kinolux_program.h"
+#include "platform/media/mpv_player.h"
+#include "platform/messages/socket_message_bus.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_screens.h"
+#include "platform/qt/qt_view.h"
+#include "platform/qt/termination_signals.h"
+#include "platform/qt/video_display.h"
+
+namespace {
+// QB_MPV_VO / QB_MPV_AO choose the player's outputs for headless runs
+// ("null"), as SDL_AUDIODRIVER does for the decks.
+std::string fromEnv(const char* name, std::string fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // libmpv reads numbers in the C locale
+
+    qb::QtEventLoop loop;
+    qb::SocketMessageBus messages;
+    qb::QtView view;
+    qb::QtDialogs dialogs(view);
+
+    qb::MpvOptions options;
+    options.videoOutput = fromEnv("QB_MPV_VO", "libmpv");
+    options.audioOutput = fromEnv("QB_MPV_AO", "");
+    qb::MpvPlayer player(options);
+
+    qb::Services services;
+    services.loop = &loop;
+    services.messages = &messages;
+    services.dialogs = &dialogs;
+
+    qb::kinolux::KinoluxProgram program(services, player, qb::qtScreens());
+    // The picture goes into the panel before any file opens.
+    view.viewOf(*program.VideoForm);
+    if (options.videoOutput == "libmpv") qb::attachVideoDisplay(view, program.VideoForm->VideoPanel, player);
+
+    // Ended from outside: the window closes as any other close, with its report.
+    qb::onTerminationSignal(&app, [&] { program.VideoForm->close(); });
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    program.start(args);
+    const int rc = loop.exec();
+    view.release(*program.VideoForm);  // the window's widgets go before the form
+    return rc;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The media player on libmpv. Files stay loaded at their end (the last
+// picture stays, the mode becomes Stopped), so that the window owning the
+// player decides when to close.
+//
+// All calls come from the user-interface thread. libmpv runs its own
+// threads; this class reads its events without waiting, on each call, so
+// that nothing needs to wake the user-interface thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/media/media_player.h"
+
+struct mpv_handle;
+
+namespace qb {
+
+struct MpvOptions {
+    // "libmpv": pictures are drawn by a display (platform/qt/video_display.h)
+    // through the render interface; "null": decoded and dropped (tests).
+    std::string videoOutput = "libmpv";
+    // "" picks the system's sound server; "null" for tests.
+    std::string audioOutput;
+    // Longest wait for a file to open before it counts as failed.
+    int openTimeoutMs = 15000;
+};
+
+class MpvPlayer final : public MediaPlayer {
+public:
+    explicit MpvPlayer(MpvOptions options = {});
+    ~MpvPlayer() override;
+    MpvPlayer(const MpvPlayer&) = delete;
+    MpvPlayer& operator=(const MpvPlayer&) = delete;
+
+    bool open(const std::string& path) override;
+    void close() override;
+    void play() override;
+    void pause() override;
+    void togglePause() override;
+    void stop() override;
+    MediaMode mode() const override;
+    std::int64_t positionMs() const override;
+    void setPositionMs(std::int64_t ms) override;
+    std::int64_t lengthMs() const override;
+    bool hasVideo() const override;
+    void setVolume(double gain) override;
+    double volume() const override { return gain_; }
+    std::string lastError() const override { return error_; }
+
+    // For the display that draws the pictures (render context). Null when
+    // libmpv could not be started.
+    mpv_handle* handle() const { return mpv_; }
+    // Run before a file opens, so that a display can get ready first (its
+    // render context must exist when the video output starts).
+    std::function<void()> beforeOpen;
+    // Run once a file has opened (a display shows itself only for a picture).
+    std::function<void()> afterOpen;
+
+private:
+    void drainEvents() const;
+    bool flag(const char* name) const;
+    void setPaused(bool paused);
+
+    MpvOptions options_;
+    mpv_handle* mpv_ = nullptr;
+    MediaMode mode_ = MediaMode::NotReady;
+    double gain_ = 1.0;
+    std::string error_;
+    // A seek in progress: its target is the position until libmpv has got there.
+    mutable std::int64_t seekTarget_ = -1;
+};
+
+}  // namespace qb

@@ -1,0 +1,36 @@
+#include "platform/qt/termination_signals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qb {
+
+namespace {
+int g_pipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = write(g_pipe[1], &c, 1);
+}
+}  // namespace
+
+void onTerminationSignal(QObject* parent, std::function<void()> fn) {
+    if (g_pipe[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, [fn = std::move(fn)] {
+        char c;
+        [[maybe_unused]] const auto n = read(g_pipe[0], &c, 1);
+        fn();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace qb

@@ -1,0 +1,44 @@
+#pragma once
+// The picture of a media player inside a panel of a form: an OpenGL widget
+// that fills the panel's widget, follows its size and draws the player's
+// frames through libmpv's render interface (works in X11 and Wayland
+// sessions alike). Mouse events on it count as the panel's own, so that a
+// double click reaches the panel's onDblClick.
+
+#include <QOpenGLWidget>
+
+struct mpv_render_context;
+
+namespace qb {
+
+class Control;
+class MpvPlayer;
+class QtView;
+
+class VideoDisplay : public QOpenGLWidget {
+    Q_OBJECT
+
+public:
+    VideoDisplay(MpvPlayer& player, QWidget* parent);
+    ~VideoDisplay() override;
+    bool ready() const { return render_ != nullptr; }
+
+signals:
+    void frameReady();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    static void onUpdate(void* self);
+    MpvPlayer& player_;
+    mpv_render_context* render_ = nullptr;
+};
+
+// Put the player's picture into the panel of a form shown by the view. Before
+// each file opens, the player waits (up to 3 s) for the display to be ready.
+VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player);
+
+}  // namespace qb
