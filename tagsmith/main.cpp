@@ -47,5 +47,8 @@ int main(int argc, char** argv) {
 
     // The desktop session ends: close as the window's close button does.
     qb::onTerminationSignal(app, [&] { program.Mp3Form->close(); });
-    return loop.exec();
+    const int rc = loop.exec();
+    // The windows go before their forms.
+    for (qb::Form* f : program.allForms()) view.release(*f);
+    return rc;
 }

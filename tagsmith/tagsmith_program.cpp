@@ -18,6 +18,14 @@ TagsmithProgram::~TagsmithProgram() {
     Mp3Form.reset();
 }
 
+std::vector<Form*> TagsmithProgram::allForms() const {
+    std::vector<Form*> forms;
+    for (Form* f : std::initializer_list<Form*>{WaveForm.get(), TextForm.get(), HelpForm.get(), AboutBox.get(),
+                                                Mp3Form.get()})
+        if (f) forms.push_back(f);
+    return forms;
+}
+
 void TagsmithProgram::start(const std::vector<std::string>& args) {
     Mp3Form = std::make_unique<TMp3Form>(services);
     Mp3Form->FormCreate();

@@ -23,6 +23,9 @@ public:
     // command line when exactly one argument names an existing file.
     void start(const std::vector<std::string>& args = {});
 
+    // Every window, the main one last.
+    std::vector<Form*> allForms() const;
+
     Services& services;
     std::unique_ptr<TMp3Form> Mp3Form;
     std::unique_ptr<TAboutBox> AboutBox;

@@ -17,9 +17,13 @@ void Binding::update(unsigned changes) {
         widget->setFont(toQFont(model.font()));
         QPalette pal = widget->palette();
         const QColor text = toQColor(model.font().color);
-        pal.setColor(QPalette::WindowText, text);
-        pal.setColor(QPalette::Text, text);
-        pal.setColor(QPalette::ButtonText, text);
+        // The disabled group keeps the style's grey, so that a disabled
+        // control still looks disabled whatever its font colour.
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, text);
+            pal.setColor(group, QPalette::Text, text);
+            pal.setColor(group, QPalette::ButtonText, text);
+        }
         if (fillsBackground()) {
             const QColor bg = toQColor(model.color());
             pal.setColor(QPalette::Window, bg);
