@@ -17,12 +17,17 @@ void Binding::update(unsigned changes) {
         widget->setFont(toQFont(model.font()));
         QPalette pal = widget->palette();
         const QColor text = toQColor(model.font().color);
-        pal.setColor(QPalette::WindowText, text);
-        pal.setColor(QPalette::Text, text);
-        // Button faces keep the system's text colour unless the button has
-        // a font of its own: a window's text colour (light on a dark window)
-        // would be unreadable on them.
-        pal.setColor(QPalette::ButtonText, model.parentFont() ? toQColor(clWindowText) : text);
+        // The disabled group keeps the style's grey, so that a disabled
+        // control still looks disabled whatever its font colour. Button faces
+        // keep the system's text colour unless the button has a font of its
+        // own: a window's text colour (light on a dark window) would be
+        // unreadable on them.
+        const QColor buttonText = model.parentFont() ? toQColor(clWindowText) : text;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, text);
+            pal.setColor(group, QPalette::Text, text);
+            pal.setColor(group, QPalette::ButtonText, buttonText);
+        }
         if (fillsBackground()) {
             const QColor bg = toQColor(model.color());
             pal.setColor(QPalette::Window, bg);

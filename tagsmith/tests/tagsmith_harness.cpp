@@ -1,0 +1,83 @@
+#include "tagsmith/tests/tagsmith_harness.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <jpeglib.h>
+
+#include "platform/audio/testing/lame.h"
+#include "platform/audio/testing/wav_writer.h"
+#include "platform/testing/temp_home.h"
+
+namespace qb::tagsmith::testing {
+
+namespace {
+std::string freshHome() { return qb::testing::makeTempDir("tagsmith"); }
+}  // namespace
+
+Tagsmith::Tagsmith(std::vector<std::string> args)
+    : home(freshHome()), music(home + "/Musik"), services(), program(services) {
+    std::filesystem::create_directories(music);
+    folders.setLocalAppData(home + "/data");
+    folders.setMusic(music);
+    folders.setCurrentDirectory(home);
+    services.loop = &loop;
+    services.settings = &settings;
+    services.dialogs = &dialogs;
+    services.processes = &processes;
+    services.folders = &folders;
+    program.start(args);
+}
+
+Tagsmith::~Tagsmith() = default;
+
+const Bytes& lameSound(int kbit) {
+    static std::map<int, Bytes> cache;
+    auto it = cache.find(kbit);
+    if (it != cache.end()) return it->second;
+    const std::string dir = qb::testing::makeTempDir("lame");
+    const std::string wav = dir + "/tone.wav", mp3 = dir + "/tone.mp3";
+    audiotest::writeWav(wav, audiotest::sine(440, 0.3, 1.0));
+    if (!audiotest::runLame({"--cbr", "-b", std::to_string(kbit)}, wav, mp3)) return cache[kbit];
+    const auto raw = audiotest::readBytes(mp3);
+    return cache[kbit] = Bytes(raw.begin(), raw.end());
+}
+
+std::string writeFile(const std::string& path, const Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+Bytes jpegPicture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    for (int x = 0; x < w; ++x) row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes result(out, out + size);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return result;
+}
+
+}  // namespace qb::tagsmith::testing

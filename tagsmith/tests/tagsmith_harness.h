@@ -1,0 +1,43 @@
+#pragma once
+// Tagsmith driven headless: virtual time, scripted dialogs, the settings file
+// of the private home, fixed known folders, and sound files made by the test.
+
+#include <string>
+#include <vector>
+
+#include "platform/controls/scripted_dialogs.h"
+#include "platform/core/virtual_loop.h"
+#include "platform/services.h"
+#include "platform/settings/reg_file_store.h"
+#include "platform/system/fixed_known_folders.h"
+#include "platform/system/recording_processes.h"
+#include "tagsmith/tagsmith_program.h"
+#include "tagsmith/tests/tag_bytes.h"
+
+namespace qb::tagsmith::testing {
+
+struct Tagsmith {
+    explicit Tagsmith(std::vector<std::string> args = {});
+    ~Tagsmith();
+
+    std::string home;
+    std::string music;  // the user's music folder
+    VirtualLoop loop;
+    RegFileStore settings;
+    FixedKnownFolders folders;
+    ScriptedDialogs dialogs;
+    RecordingProcesses processes;
+    Services services;
+    TagsmithProgram program;
+
+    TMp3Form& form() { return *program.Mp3Form; }
+};
+
+// The sound of a lame-encoded second of a tone at a constant bitrate (cached).
+const Bytes& lameSound(int kbit);
+// Writes bytes to a file; the path.
+std::string writeFile(const std::string& path, const Bytes& bytes);
+// A small JPEG picture of w x h pixels, one colour.
+Bytes jpegPicture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+}  // namespace qb::tagsmith::testing

@@ -1,0 +1,176 @@
+#pragma once
+// The main window "Tagsmith" of the tag editor: the tag fields of the group
+// "Id3-Tag", the output settings of the group "Speichern", the menus and tool
+// bar, the loaders of MP3, WAV, placeholder and folder, the building of the
+// output file name and the menu state.
+//
+// Everything runs on the user-interface thread; the form owns the program's
+// state (folders, the loaded file, the MP3 buffer and the save mode).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/controls/controls.h"
+#include "platform/services.h"
+#include "tagsmith/mp3_buffer.h"
+
+namespace qb::tagsmith {
+
+class TAboutBox;
+class THelpForm;
+class TTextForm;
+class TWaveForm;
+
+class TMp3Form : public Form {
+public:
+    explicit TMp3Form(Services& services);
+    ~TMp3Form() override;
+
+    // Start: place the window, find the folders, read the window's settings,
+    // fill the genre list.
+    void FormCreate();
+    // The other windows, made after the main window.
+    void setWindows(TAboutBox* about, THelpForm* help, TTextForm* text, TWaveForm* wave);
+    // Closing writes the eight window settings.
+    void FormClose();
+
+    // Loading.
+    void ladedatei(const std::string& dname);
+    void ladeordner(const std::string& p);
+    void lademp3(const std::string& p);
+    void ladewavdatei(const std::string& p);
+    void lademp0(const std::string& p);
+    void setzedateiname();
+    void setzemenu(bool ein);
+    // Apply one track list line (comes with the track list).
+    void setzedaten(const std::string& ze);
+    // Decoding and saving (come with the saving).
+    void mp3zuwave();
+    void speichern();
+
+    // Handlers.
+    void FileNewItemClick();
+    void FileOpenItemClick();
+    void FileSaveItemClick();
+    void FileSaveAsItemClick();
+    void FileExitItemClick();
+    void WaveItemClick();
+    void ZurueckItemClick();
+    void VorItemClick();
+    void NormalItemClick();
+    void TextItemClick();
+    void TauschItemClick();
+    void HelpItemClick();
+    void HelpAboutItemClick();
+    void EditChange();
+    void EditExit();
+    void TitelnrUCheckBoxClick();
+    void TitelnrCheckBoxClick();
+    void GenreClick();
+    void OrdnerCheckBoxClick();
+    // F1 on a control or item, or "Inhalt": the help window with that context.
+    void helpRequest(int context);
+
+    // Program-wide state.
+    std::string workFolder;
+    std::string standardFolder;
+    std::string sourceFolder;
+    std::string currentFile;
+    Mp3Buffer mp3;           // the loaded MP3 without a leading ID3v2 tag
+    bool mp3Cut = false;     // the file was longer than the buffer
+    int sourceBitrate = 0;
+    bool directTagMode = false;
+    bool placeholderMode = false;
+    bool saveAllowed = false;
+    int autoStep = 0;
+
+    // Menus.
+    MainMenu MainMenu1{this, "MainMenu1"};
+    MenuItem FileMenu{&MainMenu1, "FileMenu", "&Datei"};
+    MenuItem FileNewItem{&FileMenu, "FileNewItem", "&Neu", "Ctrl+N"};
+    MenuItem FileOpenItem{&FileMenu, "FileOpenItem", "Ö&ffnen", "Ctrl+O"};
+    MenuItem FileSaveItem{&FileMenu, "FileSaveItem", "&Speichern", "Ctrl+S"};
+    MenuItem FileSaveAsItem{&FileMenu, "FileSaveAsItem", "Speichern &unter..."};
+    MenuItem FileSep1{&FileMenu, "FileSep1", "-"};
+    MenuItem FileExitItem{&FileMenu, "FileExitItem", "&Beenden", "Alt+X"};
+    MenuItem EditMenu{&MainMenu1, "EditMenu", "&Bearbeiten"};
+    MenuItem WaveItem{&EditMenu, "WaveItem", "&Wave"};
+    MenuItem ZurueckItem{&EditMenu, "ZurueckItem", "&Zurück"};
+    MenuItem VorItem{&EditMenu, "VorItem", "&Vor"};
+    MenuItem NormalItem{&EditMenu, "NormalItem", "&Normal"};
+    MenuItem TextItem{&EditMenu, "TextItem", "Te&xt"};
+    MenuItem TauschItem{&EditMenu, "TauschItem", "&Tauschen"};
+    MenuItem HelpMenu{&MainMenu1, "HelpMenu", "&Hilfe"};
+    MenuItem HelpItem{&HelpMenu, "HelpItem", "&Inhalt"};
+    MenuItem HelpAboutItem{&HelpMenu, "HelpAboutItem", "&Info..."};
+
+    // Tool bar.
+    ToolBar ToolBar1{this, "ToolBar1"};
+    ToolButton NewToolButton{&ToolBar1, "NewToolButton", "Neu"};
+    ToolButton OpenToolButton{&ToolBar1, "OpenToolButton", "Öffnen"};
+    ToolButton SaveToolButton{&ToolBar1, "SaveToolButton", "Speichern"};
+    ToolButton Sep1ToolButton{&ToolBar1, "Sep1ToolButton"};
+    ToolButton ZurueckToolButton{&ToolBar1, "ZurueckToolButton", "Zurück"};
+    ToolButton VorToolButton{&ToolBar1, "VorToolButton", "Vor"};
+    ToolButton NormalToolButton{&ToolBar1, "NormalToolButton", "Normal"};
+    ToolButton TextToolButton{&ToolBar1, "TextToolButton", "Text"};
+    ToolButton TauschToolButton{&ToolBar1, "TauschToolButton", "Tauschen"};
+    Label WaitLabel{&ToolBar1, "WaitLabel", "."};
+
+    // The tag fields.
+    GroupBox Id3GroupBox{this, "Id3GroupBox", "Id3-Tag"};
+    Label KuenstlerLabel{&Id3GroupBox, "KuenstlerLabel", "&Künstler:"};
+    Edit KuenstlerEdit{&Id3GroupBox, "KuenstlerEdit"};
+    Label TitelLabel{&Id3GroupBox, "TitelLabel", "&Titel:"};
+    Edit TitelEdit{&Id3GroupBox, "TitelEdit"};
+    Label AlbumLabel{&Id3GroupBox, "AlbumLabel", "&Album:"};
+    Edit AlbumEdit{&Id3GroupBox, "AlbumEdit"};
+    Label KommentarLabel{&Id3GroupBox, "KommentarLabel", "K&omment.:"};
+    Edit KommentarEdit{&Id3GroupBox, "KommentarEdit"};
+    Label JahrLabel{&Id3GroupBox, "JahrLabel", "&Jahr:"};
+    MaskEdit JahrMaskEdit{&Id3GroupBox, "JahrMaskEdit"};
+    Label TitelnrLabel{&Id3GroupBox, "TitelnrLabel", "Titel&nummer:"};
+    MaskEdit TitelnrMaskEdit{&Id3GroupBox, "TitelnrMaskEdit"};
+    Label GenreLabel{&Id3GroupBox, "GenreLabel", "&Genre:"};
+    ComboBox GenreComboBox{&Id3GroupBox, "GenreComboBox"};
+    Image CoverImage{&Id3GroupBox, "CoverImage"};
+
+    // The output settings.
+    GroupBox SpeichernGroupBox{this, "SpeichernGroupBox", "Speichern"};
+    Label OrdnerLabel{&SpeichernGroupBox, "OrdnerLabel", "Ordner:"};
+    Label OrdnerxLabel{&SpeichernGroupBox, "OrdnerxLabel"};
+    CheckBox OrdnerCheckBox{&SpeichernGroupBox, "OrdnerCheckBox", "Standard"};
+    Label DateinameLabel{&SpeichernGroupBox, "DateinameLabel", "&Dateiname:"};
+    Edit DateinameEdit{&SpeichernGroupBox, "DateinameEdit"};
+    CheckBox TitelnrUCheckBox{&SpeichernGroupBox, "TitelnrUCheckBox", "Übern."};
+    CheckBox TitelnrRCheckBox{&SpeichernGroupBox, "TitelnrRCheckBox", "Rückw."};
+    CheckBox Titelnr1stCheckBox{&SpeichernGroupBox, "Titelnr1stCheckBox", "einstellig"};
+    CheckBox GenreCheckBox{&SpeichernGroupBox, "GenreCheckBox", "Genre"};
+    Label BitrateLabel{&SpeichernGroupBox, "BitrateLabel", "Bitrate:"};
+    Label BitratexLabel{&SpeichernGroupBox, "BitratexLabel", "---"};
+    ComboBox BitrateComboBox{&SpeichernGroupBox, "BitrateComboBox"};
+    BitBtn SaveBitBtn{&SpeichernGroupBox, "SaveBitBtn", "&Speichern"};
+
+    StatusBar StatusBar1{this, "StatusBar1"};
+    // Hidden: the sorted full paths of the audio files of sourceFolder.
+    ListBox DateiListBox{this, "DateiListBox"};
+
+    OpenDialog OpenDialog1;
+
+private:
+    void design();
+    void clearForMp3();
+    // Load an entry of the file list by its extension.
+    void ladeEintrag(const std::string& path);
+    bool waveLoaded() const;
+    void setCaptionFromPath(const std::string& p);
+
+    Services& services_;
+    TAboutBox* about_ = nullptr;
+    THelpForm* help_ = nullptr;
+    TTextForm* text_ = nullptr;
+    TWaveForm* wave_ = nullptr;
+};
+
+}  // namespace qb::tagsmith

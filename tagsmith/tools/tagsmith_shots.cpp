@@ -1,0 +1,169 @@
+// Screenshots of Tagsmith: makes a tagged MP3 (lame-encoded tone, an ID3v2.3
+// tag with a JPEG cover, written byte for byte) in the current home, starts
+// the program with it and saves the main window, the help window and the info
+// window as PNG files <prefix>-main.png, <prefix>-help.png, <prefix>-info.png.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/audio/testing/lame.h"
+#include "platform/audio/testing/wav_writer.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_view.h"
+#include "platform/settings/reg_file_store.h"
+#include "platform/system/system_processes.h"
+#include "platform/system/xdg_known_folders.h"
+#include "tagsmith/tagsmith_program.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes coverJpeg(int w, int h) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    while (c.next_scanline < c.image_height) {
+        const int y = static_cast<int>(c.next_scanline);
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - w / 2.0, y - h / 2.0);
+            const bool ring = static_cast<int>(d) % 24 < 12;
+            row[3 * x] = static_cast<unsigned char>(ring ? 230 : 30);
+            row[3 * x + 1] = static_cast<unsigned char>(ring ? 120 : 40 + y / 2);
+            row[3 * x + 2] = static_cast<unsigned char>(ring ? 20 : 120);
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes result(out, out + size);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return result;
+}
+
+void put32(Bytes& b, std::size_t n) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(n >> s));
+}
+
+void frame(Bytes& tag, const char* id, const Bytes& content) {
+    tag.insert(tag.end(), id, id + 4);
+    put32(tag, content.size());
+    tag.insert(tag.end(), {0, 0});
+    tag.insert(tag.end(), content.begin(), content.end());
+}
+
+Bytes text(const std::string& s) {
+    Bytes b{3};  // UTF-8
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+
+std::string makeDemoFile(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    const std::string wav = dir + "/ton.wav", raw = dir + "/ton.mp3";
+    qb::audiotest::writeWav(wav, qb::audiotest::sine(440, 0.3, 2.0));
+    if (!qb::audiotest::runLame({"--cbr", "-b", "128"}, wav, raw)) return {};
+    const auto sound = qb::audiotest::readBytes(raw);
+    Bytes frames;
+    frame(frames, "TPE1", text("Die Bände"));
+    frame(frames, "TIT2", text("Schöne Grüße"));
+    frame(frames, "TALB", text("Sommerfest"));
+    frame(frames, "TYER", text("2021"));
+    frame(frames, "TRCK", text("7/12"));
+    frame(frames, "TCON", text("Schlager"));
+    Bytes pic{0};
+    const std::string mime = "image/jpeg";
+    pic.insert(pic.end(), mime.begin(), mime.end());
+    pic.insert(pic.end(), {0, 3, 0});
+    const Bytes jpeg = coverJpeg(200, 200);
+    pic.insert(pic.end(), jpeg.begin(), jpeg.end());
+    frame(frames, "APIC", pic);
+    const std::size_t n = frames.size() + 64;
+    Bytes file{'I', 'D', '3', 3, 0, 0, static_cast<unsigned char>((n >> 21) & 0x7F),
+               static_cast<unsigned char>((n >> 14) & 0x7F), static_cast<unsigned char>((n >> 7) & 0x7F),
+               static_cast<unsigned char>(n & 0x7F)};
+    file.insert(file.end(), frames.begin(), frames.end());
+    file.resize(file.size() + 64, 0);
+    file.insert(file.end(), sound.begin(), sound.end());
+    const std::string path = dir + "/07 Die Baende - Schoene Gruesse.mp3";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::string prefix = argc > 1 ? argv[1] : "tagsmith";
+    const std::string file = makeDemoFile(std::string(getenv("HOME")) + "/Musik-Demo");
+    if (file.empty()) {
+        std::fprintf(stderr, "lame is missing\n");
+        return 1;
+    }
+
+    qb::QtEventLoop loop;
+    qb::RegFileStore settings;
+    qb::QtView view;
+    qb::QtDialogs dialogs(view);
+    qb::SystemProcesses processes;
+    qb::XdgKnownFolders folders;
+    qb::Services services;
+    services.loop = &loop;
+    services.settings = &settings;
+    services.dialogs = &dialogs;
+    services.processes = &processes;
+    services.folders = &folders;
+    qb::tagsmith::TagsmithProgram program(services);
+    program.start({file});
+    program.Mp3Form->TitelnrUCheckBox.click();
+    view.viewOf(*program.HelpForm);
+    view.viewOf(*program.AboutBox);
+    view.show(*program.Mp3Form);
+
+    int failures = 0;
+    auto grab = [&](qb::Form& f, const std::string& name) {
+        view.sync();
+        if (!view.viewOf(f).window()->grab().save(QString::fromStdString(prefix + "-" + name + ".png"), "PNG"))
+            ++failures;
+    };
+    QTimer::singleShot(1200, [&] {
+        grab(*program.Mp3Form, "main");
+        program.Mp3Form->HelpItemClick();
+        program.HelpForm->WeiterBitBtnClick();
+    });
+    QTimer::singleShot(2000, [&] {
+        grab(*program.HelpForm, "help");
+        program.HelpForm->hide();
+        program.AboutBox->show();
+    });
+    QTimer::singleShot(2800, [&] {
+        grab(*program.AboutBox, "info");
+        loop.quit(failures);
+    });
+    const int rc = loop.exec();
+    for (qb::Form* f : program.allForms()) view.release(*f);
+    return rc;
+}
