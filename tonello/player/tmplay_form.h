@@ -185,7 +185,6 @@ public:
     bool AdvancePending = false, CrossCoupled = false, CrossTopArmed = false, CrossBottomArmed = false;
     bool Paused = false;
     bool ListBusy = false;               // set by the playlist while it is edited
-    std::int32_t DlStart = 0;
     int BlinkCount = 0;
     bool FadeOutForPlay = false;         // Play during playback: fading out
     int PlayVolumeMemo = 64;             // the volume position before that fade
