@@ -150,8 +150,6 @@ public:
     void SuchItemClick();
     void SuchmethodeAbbrButtonClick();
     void SuchmethodeOKButtonClick();
-    // Fills DateiListBox with the current genre page after a scan.
-    void ShowScannedPage();
     bool Scanning = false;  // a scan runs (events run inside it)
     // --- decks and cross-fade (tmplay_decks.cpp, tmplay_takeover.cpp) ---
     bool LoadDeck(const std::string& path);

@@ -82,7 +82,7 @@ void TMPlayForm::FileSearchItemClick() {
 
     // 7. The pages again, and the current one shown.
     LoadPageList();
-    ShowScannedPage();
+    ShowPage();
     // 8. The preview reads the list files again.
     protocol::postTo(*svc_.messages, protocol::caption::Preview, protocol::preview_cmd::ReloadLists);
 
@@ -93,29 +93,6 @@ void TMPlayForm::FileSearchItemClick() {
                                      " Dateien übersprungen: Pfad zu lang (mehr als 255 Bytes)",
                                  caption(), MsgButtons::Ok, MsgIcon::Warning);
     }
-}
-
-// The title list of the current genre page after a scan: every record as its
-// title item, sorted, artist first. The full page display (time prefixes,
-// chart filter, swap, the special pages) belongs to the page display.
-void TMPlayForm::ShowScannedPage() {
-    if (CurrentPage < 0 || CurrentPage > LastPage) return;
-    const std::string file = DataFolder + "/" + PageTable[static_cast<std::size_t>(CurrentPage)];
-    std::vector<TitleRecord> records;
-    if (!readAllTitleRecords(file, records)) return;
-    std::vector<std::string> items;
-    items.reserve(records.size());
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        const TitleRecord& r = records[k];
-        items.push_back(buildTitleItem(kNoTimePrefix, titleDisplayText(r.Interpret, r.Titel, r.Genre),
-                                       static_cast<std::uint32_t>(k), CurrentPage, r.Pfad));
-    }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const std::string& a, const std::string& b) { return text::lessNoCase(a, b); });
-    DateiListBox.setSorted(false);
-    DateiListBox.items().clear();
-    DateiListBox.items().addStrings(items);
-    if (DateiListBox.count() > 0) DateiListBox.setItemIndex(0);
 }
 
 }  // namespace qb::tonello

@@ -117,7 +117,8 @@ TEST(TonelloScan, TheWindowShowsTheFolderAndRunsEventsEveryTwentiethFolder) {
     EXPECT_EQ(seen.front(), r.music + "/Pop/117");
     EXPECT_EQ(status.front(), "17 Titel gefunden");
     EXPECT_EQ(r.t.dialogs.count(DialogKind::Folder), 1);
-    EXPECT_EQ(r.f().AuswahlGroupBox.caption(), "Auswahl");
+    // Afterwards the box names the page shown, no longer a folder.
+    EXPECT_EQ(r.f().AuswahlGroupBox.caption().find(r.music), std::string::npos);
     EXPECT_EQ(r.f().Anzahl, 45);
 }
 
