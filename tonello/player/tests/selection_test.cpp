@@ -16,8 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Counts how often the title list is shown and how often its items change.
+// Listens to the list's form from its making to its end, so a watch made
+// after the program never outlives its place as the form's listener.
 struct ListWatch : ViewListener {
-    explicit ListWatch(Control& watched) : list(watched) {}
+    explicit ListWatch(Control& watched) : list(watched) { list.form()->setViewListener(this); }
+    ~ListWatch() override { list.form()->setViewListener(nullptr); }
+    ListWatch(const ListWatch&) = delete;
+    ListWatch& operator=(const ListWatch&) = delete;
     Control& list;
     int shown = 0, itemChanges = 0;
     void controlChanged(Control& c, unsigned changes) override {
@@ -228,7 +233,6 @@ TEST(TonelloSelection, SearchFindsFoldedWordsOverEveryPage) {
     ASSERT_TRUE(t.program.start());
     TMPlayForm& f = t.form();
     ListWatch watch(f.DateiListBox);
-    f.setViewListener(&watch);
 
     // Two letters do nothing at all.
     f.SuchEdit.setText("ab");
@@ -269,7 +273,6 @@ TEST(TonelloSelection, SearchMissReturnsToItsPageAndPlace) {
     TMPlayForm& f = t.form();
     f.DateiListBox.setTopIndex(12);
     ListWatch watch(f.DateiListBox);
-    f.setViewListener(&watch);
 
     f.SuchEdit.setText("Nirgendwo");
     f.SuchButton.click();
