@@ -40,7 +40,15 @@ int main(int argc, char** argv) {
     services.messages = &messages;
 
     qb::padlink::PadlinkProgram program(services, qb::padlink::defaultMappingFile());
-    if (!program.start()) return 0;  // another Padlink runs and was told so
+    switch (program.start()) {
+    case qb::padlink::PadlinkProgram::Start::Running:
+        break;
+    case qb::padlink::PadlinkProgram::Start::AnotherRuns:
+        return 0;  // it was told to look for inputs again
+    case qb::padlink::PadlinkProgram::Start::NoWindow:
+        std::fprintf(stderr, "Padlink: cannot open its window\n");
+        return 1;
+    }
 
     const auto sink = [&](std::uint32_t packed) { program.midiIn(packed); };
     qb::padlink::AlsaMidiInput alsa(loop, sink);

@@ -18,12 +18,12 @@ PadlinkProgram::~PadlinkProgram() {
     if (window) services.messages->unregisterWindow(window);
 }
 
-bool PadlinkProgram::start() {
-    if (protocol::postTo(*services.messages, protocol::caption::Padlink, cmd::Started)) return false;
+PadlinkProgram::Start PadlinkProgram::start() {
+    if (protocol::postTo(*services.messages, protocol::caption::Padlink, cmd::Started)) return Start::AnotherRuns;
     loadMapping();
     window = services.messages->registerWindow(protocol::caption::Padlink,
                                                [this](const WindowMessage& m) { return PlayerCmd(m); });
-    return window != 0;
+    return window != 0 ? Start::Running : Start::NoWindow;
 }
 
 std::int32_t PadlinkProgram::PlayerCmd(const WindowMessage& m) {

@@ -36,10 +36,11 @@ public:
     PadlinkProgram(const PadlinkProgram&) = delete;
     PadlinkProgram& operator=(const PadlinkProgram&) = delete;
 
-    // Read the mapping and register the window "Padlink". False when another
-    // Padlink runs (it was told 5; this one should end) or the window could
-    // not be registered.
-    bool start();
+    // Read the mapping and register the window "Padlink". AnotherRuns: a
+    // Padlink runs already and was told 5, this one should end. NoWindow: the
+    // window could not be registered (the socket folder is unusable).
+    enum class Start { Running, AnotherRuns, NoWindow };
+    Start start();
 
     // The handler of the window's messages.
     std::int32_t PlayerCmd(const WindowMessage& m);

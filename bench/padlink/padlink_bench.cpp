@@ -56,7 +56,7 @@ int inProcess() {
     services.loop = &loop;
     services.messages = &bus;
     qb::padlink::PadlinkProgram program(services, map);
-    program.start();
+    if (program.start() != qb::padlink::PadlinkProgram::Start::Running) return 1;
     qb::padlink::MidiByteReader reader([&](std::uint32_t p) { program.midiIn(p); });
     constexpr int kMessages = 1'000'000;
     std::vector<std::uint8_t> bytes{0xB1};

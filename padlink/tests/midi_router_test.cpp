@@ -105,7 +105,7 @@ TEST(PadlinkRouting, FollowsTheProgramThatCameToTheFront) {
         rig.open(cap::Orvelia);
         rig.open(cap::Singalo);
         rig.open(cap::Preview);
-        ASSERT_TRUE(rig.program.start());
+        ASSERT_EQ(rig.program.start(), PadlinkProgram::Start::Running);
         for (const Step& s : k.steps) rig.tell(s.code, s.lParam);
         EXPECT_EQ(rig.route(k.midi), k.to) << k.what;
     }
@@ -113,7 +113,7 @@ TEST(PadlinkRouting, FollowsTheProgramThatCameToTheFront) {
 
 TEST(PadlinkRouting, AMissingWindowDropsTheMessage) {
     Rig rig;
-    ASSERT_TRUE(rig.program.start());
+    ASSERT_EQ(rig.program.start(), PadlinkProgram::Start::Running);
     rig.open(cap::Preview);
     // No Tonello runs: the message is dropped, the preview still gets its own.
     EXPECT_EQ(rig.route(packMidi(146, 36, 1)), std::vector<std::string>{cap::Preview});
@@ -133,7 +133,7 @@ TEST(PadlinkRouting, MapsBeforeItRoutesAndReadsTheFileAgainOnAStartRequest) {
     rig.open(cap::Orvelia);
     rig.open(cap::Preview);
     std::ofstream(rig.mapFile) << "144 36 146 36\n";
-    ASSERT_TRUE(rig.program.start());
+    ASSERT_EQ(rig.program.start(), PadlinkProgram::Start::Running);
     int rescans = 0;
     rig.program.onStartRequest = [&] { ++rescans; };
 
@@ -151,12 +151,12 @@ TEST(PadlinkRouting, MapsBeforeItRoutesAndReadsTheFileAgainOnAStartRequest) {
 
 TEST(PadlinkRouting, ASecondPadlinkTellsTheFirstAndEnds) {
     Rig rig;
-    ASSERT_TRUE(rig.program.start());
+    ASSERT_EQ(rig.program.start(), PadlinkProgram::Start::Running);
     int rescans = 0;
     rig.program.onStartRequest = [&] { ++rescans; };
 
     PadlinkProgram second(rig.services, rig.mapFile);
-    EXPECT_FALSE(second.start());
+    EXPECT_EQ(second.start(), PadlinkProgram::Start::AnotherRuns);
     EXPECT_EQ(second.window, 0u);
     rig.loop.runUntilIdle();
     EXPECT_EQ(rescans, 1);
