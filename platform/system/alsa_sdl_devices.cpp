@@ -1,5 +1,7 @@
 #include "platform/system/alsa_sdl_devices.h"
 
+#include "platform/system/alsa_midi_ports.h"
+
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 #include <cstdarg>
@@ -29,12 +31,12 @@ private:
     snd_seq_t* seq_ = nullptr;
 };
 
+static_assert(alsa_port::CapRead == SND_SEQ_PORT_CAP_READ && alsa_port::CapSubsRead == SND_SEQ_PORT_CAP_SUBS_READ &&
+              alsa_port::CapNoExport == SND_SEQ_PORT_CAP_NO_EXPORT &&
+              alsa_port::TypeHardware == SND_SEQ_PORT_TYPE_HARDWARE);
+
 bool isHardwareInput(const snd_seq_port_info_t* port) {
-    const unsigned caps = snd_seq_port_info_get_capability(port);
-    const unsigned type = snd_seq_port_info_get_type(port);
-    const unsigned wanted = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-    return (caps & wanted) == wanted && !(caps & SND_SEQ_PORT_CAP_NO_EXPORT) &&
-           (type & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+    return alsa_port::isHardwareMidiInput(snd_seq_port_info_get_capability(port), snd_seq_port_info_get_type(port));
 }
 
 }  // namespace

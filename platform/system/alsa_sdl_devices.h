@@ -1,7 +1,8 @@
 #pragma once
 // Device counts from the sound system, counted anew on every call.
 //
-// MIDI inputs: the ports of the ALSA sequencer that deliver events (readable,
+// MIDI inputs (the filter is alsa_midi_ports.h, shared with Padlink): the ports
+// of the ALSA sequencer that deliver events (readable,
 // subscribable, exported) and belong to hardware: each MIDI port of a USB
 // controller or sound card counts; the sequencer's own "System" and
 // "Midi Through" ports and ports of programs (including the suite's own MIDI
