@@ -1,6 +1,9 @@
 #include "tagsmith/wave_buffer.h"
 
 #include <cassert>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,6 +32,19 @@ void put16(std::uint8_t* p, std::uint32_t v) {
 bool usable(const WavFormat& f) {
     return f.integerPcm() && f.channels >= 1 && f.rate >= 1 && f.bits >= 1 && f.bits <= 32 &&
            (f.blockAlign == 0 || f.blockAlign == f.containerBytes * f.channels);
+}
+
+// Writes n bytes at offset; false on a write error.
+bool writeAll(int fd, const std::uint8_t* p, std::uint64_t n, std::uint64_t offset) {
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(offset));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::uint64_t>(w);
+        offset += static_cast<std::uint64_t>(w);
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,12 +98,15 @@ bool WaveBuffer::save(const std::string& path) const {
     put32(d + 4, static_cast<std::uint32_t>(dataBytes));
     const std::size_t headLength = 20 + fmtLength_ + 8;
 
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    bool ok = std::fwrite(head, 1, headLength, file.get()) == headLength &&
-              std::fwrite(data_.get(), 1, dataBytes, file.get()) == dataBytes;
-    if (pad) ok = ok && std::fputc(0, file.get()) != EOF;
-    return std::fclose(file.release()) == 0 && ok;
+    // Written over the old content and cut to length afterwards: a file
+    // written again and again ("Preview.wav", "Temp.wav") keeps its pages.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd) return false;
+    const std::uint8_t zero = 0;
+    const std::uint64_t total = headLength + dataBytes + pad;
+    return writeAll(fd.get(), head, headLength, 0) && writeAll(fd.get(), data_.get(), dataBytes, headLength) &&
+           (!pad || writeAll(fd.get(), &zero, 1, headLength + dataBytes)) &&
+           ::ftruncate(fd.get(), static_cast<off_t>(total)) == 0;
 }
 
 void WaveBuffer::setFrameCount(std::int64_t n) {

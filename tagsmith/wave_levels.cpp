@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb::tagsmith {
 
 static_assert(std::endian::native == std::endian::little, "the 16-bit paths read WAV samples in place");
@@ -16,7 +20,7 @@ namespace {
 constexpr double kFullScale = 32760.0;
 constexpr double kLowestPeak = 1.0;      // a channel is raised only above this peak ...
 constexpr double kHighestPeak = 20000.0;  // ... and below this one (16-bit units)
-constexpr std::int64_t kThreshold = 10;  // silence: absolute values up to this (16-bit units)
+constexpr std::int16_t kThreshold = 10;  // silence: absolute values up to this (16-bit units)
 
 // 2^(16 - 8 * bytes): the factor from the stored width to 16-bit units.
 double toSixteen(int sampleBytes) { return std::ldexp(1.0, 16 - 8 * sampleBytes); }
@@ -24,14 +28,25 @@ double toSixteen(int sampleBytes) { return std::ldexp(1.0, 16 - 8 * sampleBytes)
 // A stored absolute value above the silence threshold, compared on a 32-bit scale.
 bool loud(std::int64_t a, int sampleBytes) { return (a << (32 - 8 * sampleBytes)) > (kThreshold << 16); }
 
-// Largest and smallest value per channel of 16-bit sound with c channels,
-// c dividing 16: sixteen running lanes the compiler keeps in vector registers.
-void extremes16(const std::int16_t* s, std::int64_t n, int c, std::vector<std::int64_t>& peaks) {
-    constexpr int kLanes = 16;
-    std::int16_t hi[kLanes], lo[kLanes];
-    std::fill(hi, hi + kLanes, std::int16_t{0});
-    std::fill(lo, lo + kLanes, std::int16_t{0});
+// Largest absolute value per channel of 16-bit sound with c channels, c
+// dividing 8: eight running lanes, lane j holding channel j % c.
+void peaks16(const std::int16_t* s, std::int64_t n, int c, std::vector<std::int64_t>& peaks) {
+    constexpr int kLanes = 8;
+    std::int16_t hi[kLanes] = {}, lo[kLanes] = {};
     std::int64_t i = 0;
+#if defined(__SSE2__)
+    __m128i h0 = _mm_setzero_si128(), h1 = h0, l0 = h0, l1 = h0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + kLanes));
+        h0 = _mm_max_epi16(h0, a);
+        l0 = _mm_min_epi16(l0, a);
+        h1 = _mm_max_epi16(h1, b);
+        l1 = _mm_min_epi16(l1, b);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), _mm_max_epi16(h0, h1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), _mm_min_epi16(l0, l1));
+#endif
     for (; i + kLanes <= n; i += kLanes)
         for (int j = 0; j < kLanes; ++j) {
             hi[j] = std::max(hi[j], s[i + j]);
@@ -47,6 +62,37 @@ void extremes16(const std::int16_t* s, std::int64_t n, int c, std::vector<std::i
     }
 }
 
+bool loud16(std::int16_t v) { return v > kThreshold || v < -kThreshold; }
+
+// Index of the first 16-bit sample above the threshold, n when none.
+std::int64_t firstLoud16(const std::int16_t* s, std::int64_t n) {
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i up = _mm_set1_epi16(kThreshold), down = _mm_set1_epi16(static_cast<short>(-kThreshold));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(a, up), _mm_cmplt_epi16(a, down))) != 0) break;
+    }
+#endif
+    while (i < n && !loud16(s[i])) ++i;
+    return i;
+}
+
+// Index of the last 16-bit sample above the threshold, -1 when none.
+std::int64_t lastLoud16(const std::int16_t* s, std::int64_t n) {
+    std::int64_t end = n;  // samples [end, n) are quiet
+#if defined(__SSE2__)
+    const __m128i up = _mm_set1_epi16(kThreshold), down = _mm_set1_epi16(static_cast<short>(-kThreshold));
+    for (; end >= 8; end -= 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + end - 8));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(a, up), _mm_cmplt_epi16(a, down))) != 0) break;
+    }
+#endif
+    std::int64_t i = end - 1;
+    while (i >= 0 && !loud16(s[i])) --i;
+    return i;
+}
+
 }  // namespace
 
 WaveLevels measure(const WaveBuffer& wave) {
@@ -58,17 +104,14 @@ WaveLevels measure(const WaveBuffer& wave) {
     const int b = wave.sampleBytes();
     lv.stopFrame = n - 1;
 
-    if (b == 2 && 16 % c == 0) {
+    if (b == 2 && 8 % c == 0) {
         const auto* s = reinterpret_cast<const std::int16_t*>(wave.data());
         const std::int64_t samples = n * c;
-        extremes16(s, samples, c, lv.peaks);
-        std::int64_t first = 0;
-        while (first < samples && std::abs(s[first]) <= kThreshold) ++first;
+        peaks16(s, samples, c, lv.peaks);
+        const std::int64_t first = firstLoud16(s, samples);
         if (first < samples) {
-            std::int64_t last = samples - 1;
-            while (std::abs(s[last]) <= kThreshold) --last;
             lv.startFrame = first / c;
-            lv.stopFrame = last / c;
+            lv.stopFrame = lastLoud16(s, samples) / c;
         }
         return lv;
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb::tagsmith {
 
 namespace {
@@ -26,6 +30,40 @@ std::int32_t sixteen(std::int32_t v, int sampleBytes) {
         case 2: return v;
         case 3: return v / 256;
         default: return v / 65536;
+    }
+}
+
+// The same for 16-bit sound with c channels (c dividing 8): eight lanes at a
+// time, lane j holding channel j % c.
+struct Interleaved16 {
+    const std::int16_t* s;
+    int c, ch;
+    std::int32_t operator()(std::int64_t i) const { return s[i * c + ch]; }
+};
+void extremes(Interleaved16 g, std::int64_t from, std::int64_t to, std::int32_t& lo, std::int32_t& hi) {
+    std::int64_t i = from;
+#if defined(__SSE2__)
+    if (8 % g.c == 0) {
+        const std::int64_t framesPerVector = 8 / g.c;
+        __m128i h = _mm_set1_epi16(-32768), l = _mm_set1_epi16(32767);
+        for (; i + framesPerVector - 1 <= to; i += framesPerVector) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.s + i * g.c));
+            h = _mm_max_epi16(h, a);
+            l = _mm_min_epi16(l, a);
+        }
+        alignas(16) std::int16_t hs[8], ls[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(hs), h);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ls), l);
+        for (int j = g.ch; j < 8; j += g.c) {
+            hi = std::max<std::int32_t>(hi, hs[j]);
+            lo = std::min<std::int32_t>(lo, ls[j]);
+        }
+    }
+#endif
+    for (; i <= to; ++i) {
+        const std::int32_t v = g(i);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     }
 }
 
@@ -78,9 +116,7 @@ void drawWaveChannel(Bitmap& picture, const WaveBuffer& wave, int ch, const Wave
     const std::int64_t col = columnFrames(wave.rate());
     const int b = wave.sampleBytes();
     if (b == 2) {
-        const auto* s = reinterpret_cast<const std::int16_t*>(wave.data()) + ch;
-        const int step = wave.channels();
-        drawHalves(c, [s, step](std::int64_t i) { return static_cast<std::int32_t>(s[i * step]); }, last, col, b);
+        drawHalves(c, Interleaved16{reinterpret_cast<const std::int16_t*>(wave.data()), wave.channels(), ch}, last, col, b);
     } else {
         drawHalves(c, [&wave, ch](std::int64_t i) { return wave.sample(i, ch); }, last, col, b);
     }
