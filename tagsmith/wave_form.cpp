@@ -146,7 +146,8 @@ void TWaveForm::normalisieren() {
     if (main_) {
         main_->directTagMode = false;
         main_->saveAllowed = true;
-        main_->setzemenu(true);
+        // Save is offered again; the menus stay open or locked as they are.
+        main_->setzemenu(main_->FileOpenItem.enabled());
     }
 }
 
