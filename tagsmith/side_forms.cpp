@@ -43,31 +43,4 @@ void TTextForm::nextzeile() {
         }
 }
 
-TWaveForm::TWaveForm() : Form("WaveForm", "Wave") {
-    setBorderStyle(BorderStyle::Sizeable);
-    setBounds(30, 30, 640, 400);
-    setVisible(false);
-}
-
-void TWaveForm::FormCreate(const SettingsKey& key) {
-    int t = top(), l = left();
-    key.readInteger("EditWavTop", t);
-    key.readInteger("EditWavLeft", l);
-    setBounds(l, t, width(), height());
-}
-
-void TWaveForm::storeSettings(SettingsKey& key) const {
-    key.setInteger("EditWavTop", top());
-    key.setInteger("EditWavLeft", left());
-}
-
-long long TWaveForm::ladewave(const std::string&) {
-    waveLoaded = false;
-    return 0;
-}
-
-void TWaveForm::waveanzeige(bool) {}
-
-void TWaveForm::OKButtonClick() {}
-
 }  // namespace qb::tagsmith

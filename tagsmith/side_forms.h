@@ -1,9 +1,8 @@
 #pragma once
-// The track list window "Text" and the wave window of the tag editor. Their
-// contents come with their own work; here they are the windows the main
-// window talks to: made at start, placed by their stored positions, hidden
-// until shown. Their operations load nothing yet, so a WAV file gives no
-// frames and a track list no lines.
+// The track list window "Text" of the tag editor. Its contents come with its
+// own work; here it is the window the main window talks to: made at start,
+// placed by its stored position, hidden until shown. Loading gives no lines
+// yet.
 
 #include <string>
 
@@ -27,22 +26,6 @@ public:
 
     qb::ListBox ListBox{this, "ListBox"};
     CheckBox AutoCheckBox{this, "AutoCheckBox", "Auto"};
-};
-
-class TWaveForm : public Form {
-public:
-    TWaveForm();
-    void FormCreate(const SettingsKey& key);
-    void storeSettings(SettingsKey& key) const;
-
-    // Read a WAV file into the wave buffer; the number of frames read.
-    long long ladewave(const std::string& dname);
-    // Draw the sound and show the window.
-    void waveanzeige(bool geteilt);
-    // The window's OK: normalise and set start and stop.
-    void OKButtonClick();
-
-    bool waveLoaded = false;
 };
 
 }  // namespace qb::tagsmith

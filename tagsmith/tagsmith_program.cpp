@@ -34,9 +34,10 @@ void TagsmithProgram::start(const std::vector<std::string>& args) {
     const SettingsKey key(*services.settings, kSettingsKey);
     TextForm = std::make_unique<TTextForm>();
     TextForm->FormCreate(key);
-    WaveForm = std::make_unique<TWaveForm>();
+    WaveForm = std::make_unique<TWaveForm>(services);
     WaveForm->FormCreate(key);
     Mp3Form->setWindows(AboutBox.get(), HelpForm.get(), TextForm.get(), WaveForm.get());
+    WaveForm->setWindows(Mp3Form.get(), TextForm.get());
     Mp3Form->afterClose = [this](Form&) { services.loop->quit(0); };
     Mp3Form->show();
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include "tagsmith/help_about.h"
 #include "tagsmith/side_forms.h"
 #include "tagsmith/tmp3_form.h"
+#include "tagsmith/wave_form.h"
 
 namespace qb::tagsmith {
 

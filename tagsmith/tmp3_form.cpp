@@ -16,6 +16,7 @@
 #include "tagsmith/side_forms.h"
 #include "tagsmith/tagsmith_settings.h"
 #include "tagsmith/title_text.h"
+#include "tagsmith/wave_form.h"
 
 namespace fs = std::filesystem;
 
@@ -404,7 +405,7 @@ void TMp3Form::VorItemClick() {
 
 void TMp3Form::NormalItemClick() {
     autoStep = 0;
-    if (wave_) wave_->OKButtonClick();
+    if (wave_) wave_->OKBitBtnClick();
     autoStep = 3;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/audio/decode_wav.h"
 
 #include "platform/audio/pcm_builder.h"
+#include "platform/audio/wav_chunks.h"
 #include "platform/core/regular_file.h"
 
 #include <algorithm>
@@ -19,38 +20,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The formats this reader knows: integer PCM of 1 to 32 bits and 32-bit float.
+bool knownFormat(const WavFormat& f) {
+    if (f.channels < 1 || f.rate < 1000 || f.rate > 768000) return false;
+    if (f.tag == WavFormat::kPcm) return f.bits >= 1 && f.bits <= 32;
+    if (f.tag == WavFormat::kFloat) return f.bits == 32;
+    return false;
+}
+
 std::uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-struct Format {
-    int tag = 0;  // 1 integer PCM, 3 float
-    int channels = 0;
-    int rate = 0;
-    int bits = 0;
-    int containerBytes = 0;  // bytes of one sample as stored
-};
-
-bool parseFmt(const unsigned char* p, std::uint32_t size, Format& f) {
-    if (size < 16) return false;
-    f.tag = le16(p);
-    f.channels = le16(p + 2);
-    f.rate = static_cast<int>(std::min<std::uint32_t>(le32(p + 4), 0x7fffffff));
-    f.bits = le16(p + 14);
-    if (f.tag == 0xFFFE) {  // extensible: the real tag leads the sub-format
-        if (size < 40) return false;
-        f.tag = le16(p + 24);
-    }
-    f.containerBytes = (f.bits + 7) / 8;
-    if (f.channels < 1 || f.rate < 1000 || f.rate > 768000) return false;
-    if (f.tag == 1) return f.bits >= 1 && f.bits <= 32;
-    if (f.tag == 3) return f.bits == 32;
-    return false;
-}
-
-float sampleAt(const unsigned char* p, const Format& f) {
-    if (f.tag == 3) {
+float sampleAt(const unsigned char* p, const WavFormat& f) {
+    if (f.tag == WavFormat::kFloat) {
         float v;
         std::uint32_t bitsOf = le32(p);
         std::memcpy(&v, &bitsOf, 4);
@@ -69,10 +53,6 @@ float sampleAt(const unsigned char* p, const Format& f) {
 
 }  // namespace
 
-bool looksLikeWav(const unsigned char* head, std::size_t n) {
-    return n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-}
-
 bool decodeWav(const std::string& path, Pcm& out) {
     File file(openRegularFileStream(path));
     if (!file) return false;
@@ -84,31 +64,12 @@ bool decodeWav(const std::string& path, Pcm& out) {
     if (std::fread(head, 1, 12, f) != 12 || !looksLikeWav(head, 12)) return false;
 
     // Walk the chunks; the RIFF size itself is ignored.
-    Format fmt;
-    bool haveFmt = false;
-    off_t dataStart = -1;
-    off_t dataBytes = 0;
-    off_t at = 12;
-    while (at + 8 <= fileSize) {
-        unsigned char ch[8];
-        if (fseeko(f, at, SEEK_SET) != 0 || std::fread(ch, 1, 8, f) != 8) break;
-        const std::uint32_t size = le32(ch + 4);
-        const off_t body = at + 8;
-        const off_t left = fileSize - body;
-        if (std::memcmp(ch, "fmt ", 4) == 0 && !haveFmt) {
-            unsigned char buf[40] = {};
-            const std::size_t want = std::min<std::size_t>(size, sizeof buf);
-            if (static_cast<off_t>(want) > left || std::fread(buf, 1, want, f) != want) return false;
-            if (!parseFmt(buf, size, fmt)) return false;
-            haveFmt = true;
-        } else if (std::memcmp(ch, "data", 4) == 0 && dataStart < 0) {
-            dataStart = body;
-            dataBytes = (size == 0 || size == 0xFFFFFFFFu) ? left : std::min<off_t>(size, left);
-        }
-        if (haveFmt && dataStart >= 0) break;
-        at = body + static_cast<off_t>(size) + (size & 1);
-    }
-    if (!haveFmt || dataStart < 0) return false;
+    WavChunks chunks;
+    WavFormat fmt;
+    if (!findWavChunks(f, fileSize, chunks) || !chunks.haveFmt || !chunks.haveData) return false;
+    if (!parseWavFormat(chunks.fmtBytes.data(), chunks.fmtSize, fmt) || !knownFormat(fmt)) return false;
+    const off_t dataStart = static_cast<off_t>(chunks.dataStart);
+    const off_t dataBytes = static_cast<off_t>(chunks.dataBytes);
 
     const int frameBytes = fmt.containerBytes * fmt.channels;
     const off_t frames = dataBytes / frameBytes;

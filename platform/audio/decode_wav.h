@@ -8,13 +8,11 @@
 // file".
 
 #include "platform/audio/pcm.h"
+#include "platform/audio/wav_chunks.h"
 
 #include <string>
 
 namespace qb {
-
-// True when the first bytes are those of a RIFF WAVE file.
-bool looksLikeWav(const unsigned char* head, std::size_t n);
 
 // Decode into out; false when the file is no WAVE file this reader knows or
 // holds no whole frame.

@@ -107,8 +107,9 @@ TEST(Tagsmith, WavNameFillsTheFields) {
     f.GenreCheckBox.click();
     f.GenreComboBox.selectItem(genreIndexOfName("Rock"));
     EXPECT_EQ(f.DateinameEdit.text(), "Band_-_R_Lied.mp3");
-    // Without sound read, nothing may be saved.
-    expectMenu(f, {false, false, false, false, false, true}, "wav");
+    // The sound is read: it may be saved, saved under another name and shown.
+    EXPECT_TRUE(t.program.WaveForm->waveLoaded);
+    expectMenu(f, {true, true, true, false, false, true}, "wav");
 }
 
 TEST(Tagsmith, PlaceholderOfFourAndOfTwoLines) {

@@ -1,11 +1,15 @@
 // Screenshots of Tagsmith: makes a tagged MP3 (lame-encoded tone, an ID3v2.3
 // tag with a JPEG cover, written byte for byte) in the current home, starts
 // the program with it and saves the main window, the help window and the info
-// window as PNG files <prefix>-main.png, <prefix>-help.png, <prefix>-info.png.
+// window as PNG files <prefix>-main.png, <prefix>-help.png, <prefix>-info.png;
+// then loads a generated WAV title (a little tune, quiet, with silence at
+// both ends) and saves the wave window before and after "Norm":
+// <prefix>-wave.png and <prefix>-wave-norm.png.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,6 +117,42 @@ std::string makeDemoFile(const std::string& dir) {
     return path;
 }
 
+// Three minutes of a little tune at 44,100 Hz: four seconds of hiss, then
+// quarter notes over a bass line that swell and fade in phrases, then six
+// seconds of hiss. The left channel peaks near 40 %, the right one near 25 %.
+std::string makeDemoWav(const std::string& dir) {
+    constexpr int rate = 44100;
+    const std::int64_t lead = 4 * rate, body = 170LL * rate, tail = 6 * rate;
+    qb::audiotest::Signal sig;
+    sig.rate = rate;
+    sig.channels = 2;
+    sig.samples.resize(static_cast<std::size_t>((lead + body + tail) * 2));
+    const double melody[] = {440.0, 523.25, 659.25, 587.33, 523.25, 493.88, 440.0, 392.0};
+    const double bass[] = {110.0, 87.31, 130.81, 98.0};
+    for (std::int64_t i = 0; i < lead + body + tail; ++i) {
+        float l, r;
+        if (i < lead || i >= lead + body) {
+            l = r = static_cast<float>((i % 5) - 2) / 32768.0f;
+        } else {
+            const double t = static_cast<double>(i - lead) / rate;
+            const int note = static_cast<int>(t * 4);
+            const double inNote = t * 4 - note;
+            const double env = std::exp(-3.0 * inNote);
+            const double phrase = 0.55 + 0.45 * std::sin(2 * M_PI * t / 24.0 - M_PI / 2);  // swelling every 24 s
+            const double fade = std::min({1.0, t / 3.0, (170.0 - t) / 8.0});
+            const double m = std::sin(2 * M_PI * melody[note % 8] * t) * env;
+            const double b = std::sin(2 * M_PI * bass[(note / 8) % 4] * t);
+            const double mix = (0.6 * m + 0.4 * b) * phrase * fade;
+            l = static_cast<float>(0.40 * mix);
+            r = static_cast<float>(0.25 * (0.3 * m + 0.7 * b) * phrase * fade);
+        }
+        sig.samples[static_cast<std::size_t>(2 * i)] = l;
+        sig.samples[static_cast<std::size_t>(2 * i + 1)] = r;
+    }
+    const std::string path = dir + "/08 Die Baende - Leise Weise.wav";
+    return qb::audiotest::writeWav(path, sig) ? path : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +163,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lame is missing\n");
         return 1;
     }
+    const std::string wav = makeDemoWav(std::string(getenv("HOME")) + "/Musik-Demo");
 
     qb::QtEventLoop loop;
     qb::RegFileStore settings;
@@ -141,9 +182,10 @@ int main(int argc, char** argv) {
     program.Mp3Form->TitelnrUCheckBox.click();
     view.viewOf(*program.HelpForm);
     view.viewOf(*program.AboutBox);
+    view.viewOf(*program.WaveForm);
     view.show(*program.Mp3Form);
+    int failures = wav.empty() ? 1 : 0;
 
-    int failures = 0;
     auto grab = [&](qb::Form& f, const std::string& name) {
         view.sync();
         if (!view.viewOf(f).window()->grab().save(QString::fromStdString(prefix + "-" + name + ".png"), "PNG"))
@@ -159,8 +201,17 @@ int main(int argc, char** argv) {
         program.HelpForm->hide();
         program.AboutBox->show();
     });
+    // Each state gets a second before its picture is taken, so that the view
+    // has caught up with it.
     QTimer::singleShot(2800, [&] {
         grab(*program.AboutBox, "info");
+        program.AboutBox->hide();
+        if (!wav.empty()) program.Mp3Form->ladedatei(wav);
+    });
+    QTimer::singleShot(4500, [&] { grab(*program.WaveForm, "wave"); });
+    QTimer::singleShot(5000, [&] { program.WaveForm->NormalBitBtn.click(); });
+    QTimer::singleShot(6500, [&] {
+        grab(*program.WaveForm, "wave-norm");
         loop.quit(failures);
     });
     const int rc = loop.exec();
