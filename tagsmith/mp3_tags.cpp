@@ -241,6 +241,7 @@ std::size_t readId3v2(const std::uint8_t* data, std::size_t length, TagFields& f
         if (bodyLength < 4) return end;
         // 2.3: a plain size without its own 4 bytes; 2.4: synch-safe, with them.
         pos = v24 ? synchSafe32(body) : 4 + bigEndian32(body);
+        if (pos > bodyLength) return end;
     }
     while (pos + 10 <= bodyLength) {
         const std::uint8_t* h = body + pos;
