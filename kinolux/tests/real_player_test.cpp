@@ -111,8 +111,10 @@ TEST(KinoluxOnLibmpv, TenSecondVideoEndsAfterNineSecondsWithPositionsEvery100ms)
     ASSERT_EQ(positions.size() + 2, k.got.size());  // nothing else between 45 and 43
     for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i].value, positions[i - 1].value);
     EXPECT_LT(positions.front().value, 300);
-    EXPECT_GE(positions.back().value, 8500);
-    EXPECT_LT(positions.back().value, 9000 + 100);
+    // The window closes at the first report with less than a second left.
+    ASSERT_GE(positions.size(), 2u);
+    EXPECT_GT(positions.back().value, first.value - 1000);
+    EXPECT_LE(positions[positions.size() - 2].value, first.value - 1000);
     // About every 100 ms: nine seconds give about 90 reports, their usual
     // spacing is 100 ms and none is missing for long.
     EXPECT_GE(positions.size(), 70u);
