@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qb::tagsmith {
 
 bool Mp3Buffer::load(const std::string& path, bool& cut) {
     length_ = 0;
+    tailLength_ = 0;
     cut = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -22,6 +24,25 @@ bool Mp3Buffer::load(const std::string& path, bool& cut) {
     if (got == kCapacity) {
         std::uint8_t more;
         cut = ::read(fd, &more, 1) == 1;
+    }
+    if (!cut) {
+        if (got >= tail_.size()) {
+            std::memcpy(tail_.data(), data_.get() + got - tail_.size(), tail_.size());
+            tailLength_ = tail_.size();
+        }
+    } else {
+        // The file's end lies beyond the buffer: read it from there.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size >= off_t(tail_.size())) {
+            std::size_t n = 0;
+            while (n < tail_.size()) {
+                const ssize_t r = ::pread(fd, tail_.data() + n, tail_.size() - n, st.st_size - off_t(tail_.size() - n));
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) break;
+                n += static_cast<std::size_t>(r);
+            }
+            if (n == tail_.size()) tailLength_ = n;
+        }
     }
     ::close(fd);
     length_ = got;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/text.h"
 #include "tagsmith/genres.h"
@@ -123,9 +124,10 @@ std::size_t skipDescription(const std::uint8_t* p, std::size_t n, std::uint8_t e
     return z < n ? z + 1 : n;
 }
 
-void readPicture(const std::uint8_t* data, std::size_t start, std::size_t size, TagPicture& picture) {
-    if (size < 2) return;
-    const std::uint8_t* c = data + start;
+// The picture of an APIC frame's content c of the given size: its kind and
+// where its bytes lie within c; false for other kinds and damaged frames.
+bool findPicture(const std::uint8_t* c, std::size_t size, TagPicture::Kind& kind, std::size_t& at) {
+    if (size < 2) return false;
     const std::uint8_t encoding = c[0];
     std::size_t pos = 1;
     const std::size_t mimeLen = zeroRun(c + pos, size - pos);
@@ -134,14 +136,39 @@ void readPicture(const std::uint8_t* data, std::size_t start, std::size_t size, 
         if (c[pos + i] >= 32) mime += static_cast<char>(std::toupper(c[pos + i]));
     pos += mimeLen + 1;  // the zero byte
     pos += 1;            // the picture type
-    if (pos >= size) return;
+    if (pos >= size) return false;
     pos += skipDescription(c + pos, size - pos, encoding);
-    if (pos >= size) return;
-    TagPicture::Kind kind = TagPicture::Kind::None;
+    if (pos >= size) return false;
+    kind = TagPicture::Kind::None;
     if (mime.find("/JP") != std::string::npos) kind = TagPicture::Kind::Jpeg;
     else if (mime.find("/PN") != std::string::npos) kind = TagPicture::Kind::Png;
-    if (kind == TagPicture::Kind::None) return;
-    picture = TagPicture{kind, start + pos, size - pos};
+    at = pos;
+    return kind != TagPicture::Kind::None;
+}
+
+// Undoes unsynchronisation: every FF 00 becomes FF. Empty when p holds no
+// FF 00, so that untouched bytes are not copied.
+std::vector<std::uint8_t> resynchronised(const std::uint8_t* p, std::size_t n) {
+    std::vector<std::uint8_t> out;
+    std::size_t i = 0;
+    while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] == 0x00)) ++i;
+    if (i + 1 >= n) return out;
+    out.reserve(n);
+    out.assign(p, p + i + 1);  // up to and with the first FF
+    for (i += 2; i < n; ++i) {
+        out.push_back(p[i]);
+        if (p[i] == 0xFF && i + 1 < n && p[i + 1] == 0x00) ++i;
+    }
+    return out;
+}
+
+std::size_t bigEndian32(const std::uint8_t* p) {
+    return (std::size_t(p[0]) << 24) | (std::size_t(p[1]) << 16) | (std::size_t(p[2]) << 8) | p[3];
+}
+
+std::size_t synchSafe32(const std::uint8_t* p) {
+    return (std::size_t(p[0] & 0x7F) << 21) | (std::size_t(p[1] & 0x7F) << 14) | (std::size_t(p[2] & 0x7F) << 7) |
+           (p[3] & 0x7F);
 }
 
 void applyText(const char* id, const std::string& text, TagFields& f) {
@@ -195,22 +222,75 @@ std::size_t readId3v2(const std::uint8_t* data, std::size_t length, TagFields& f
     const std::size_t end = 10 + std::size_t(data[6]) * 2097152 + std::size_t(data[7]) * 16384 +
                             std::size_t(data[8]) * 128 + data[9];
     if (version < 300) return end;
-    const bool synchSafeFrames = version >= 400;
-    const std::size_t limit = std::min(end, length);
-    std::size_t pos = 10;
-    while (pos + 10 <= limit) {
-        const std::uint8_t* h = data + pos;
-        const std::size_t size = synchSafeFrames
-            ? (std::size_t(h[4] & 0x7F) << 21) | (std::size_t(h[5] & 0x7F) << 14) | (std::size_t(h[6] & 0x7F) << 7) | (h[7] & 0x7F)
-            : (std::size_t(h[4]) << 24) | (std::size_t(h[5]) << 16) | (std::size_t(h[6]) << 8) | h[7];
+    const bool v24 = version >= 400;
+    const bool tagUnsynchronised = (data[5] & 0x80) != 0;
+    const bool extendedHeader = (data[5] & 0x40) != 0;
+
+    // The bytes behind the header. Version 2.3 unsynchronises them as a
+    // whole; version 2.4 frame by frame.
+    const std::uint8_t* body = data + 10;
+    std::size_t bodyLength = std::min(end, length) - 10;
+    std::vector<std::uint8_t> wholeTag;
+    if (tagUnsynchronised && !v24) {
+        wholeTag = resynchronised(body, bodyLength);
+        if (!wholeTag.empty()) body = wholeTag.data(), bodyLength = wholeTag.size();
+    }
+
+    std::size_t pos = 0;
+    if (extendedHeader) {
+        if (bodyLength < 4) return end;
+        // 2.3: a plain size without its own 4 bytes; 2.4: synch-safe, with them.
+        pos = v24 ? synchSafe32(body) : 4 + bigEndian32(body);
+        if (pos > bodyLength) return end;
+    }
+    while (pos + 10 <= bodyLength) {
+        const std::uint8_t* h = body + pos;
+        const std::size_t size = v24 ? synchSafe32(h + 4) : bigEndian32(h + 4);
         const std::size_t start = pos + 10;
-        const std::size_t avail = std::min(size, limit - start);  // frame content within the tag
+        const std::size_t avail = std::min(size, bodyLength - start);  // frame content within the tag
         char id[4];
         std::memcpy(id, h, 4);
         if (id[0] == 0) break;  // padding: no frame follows
-        if (id[0] == 'T') applyText(id, decodeFrameText(data + start, avail), fields);
-        else if (std::memcmp(id, "APIC", 4) == 0) readPicture(data, start, avail, picture);
-        if (size > limit - start) break;
+
+        // What stands between the frame header and its content, by the
+        // format flags: 2.3 grouping 0x20; 2.4 grouping 0x40 and data length
+        // indicator 0x0001. Compressed or encrypted frames are not read.
+        const std::uint8_t format = h[9];
+        std::size_t skip = 0;
+        bool readable = true;
+        if (v24) {
+            if (format & 0x40) skip += 1;
+            if (format & 0x01) skip += 4;
+            readable = (format & 0x0C) == 0;
+        } else {
+            if (format & 0x20) skip += 1;
+            readable = (format & 0xC0) == 0;
+        }
+        const std::uint8_t* content = body + start + std::min(skip, avail);
+        std::size_t contentLength = avail - std::min(skip, avail);
+        std::vector<std::uint8_t> frameBytes;
+        if (v24 && (tagUnsynchronised || (format & 0x02))) {
+            frameBytes = resynchronised(content, contentLength);
+            if (!frameBytes.empty()) content = frameBytes.data(), contentLength = frameBytes.size();
+        }
+        const bool inData = wholeTag.empty() && frameBytes.empty();  // content points into data
+
+        if (readable && id[0] == 'T') {
+            applyText(id, decodeFrameText(content, contentLength), fields);
+        } else if (readable && std::memcmp(id, "APIC", 4) == 0) {
+            TagPicture::Kind kind = TagPicture::Kind::None;
+            std::size_t at = 0;
+            if (findPicture(content, contentLength, kind, at)) {
+                const std::size_t n = contentLength - at;
+                if (inData) {
+                    picture = TagPicture{kind, std::size_t(content - data) + at, n, {}};
+                } else {
+                    // Resynchronised bytes live only here: the picture keeps its own copy.
+                    picture = TagPicture{kind, 0, n, std::vector<std::uint8_t>(content + at, content + contentLength)};
+                }
+            }
+        }
+        if (size > bodyLength - start) break;
         pos = start + size;
     }
     return end;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qb::tagsmith {
 
@@ -22,8 +23,14 @@ struct TagFields {
 struct TagPicture {
     enum class Kind { None, Jpeg, Png };
     Kind kind = Kind::None;
-    std::size_t offset = 0;  // into the data handed to readId3v2
+    std::size_t offset = 0;  // into the data handed to readId3v2, or into copy
     std::size_t length = 0;
+    // The picture's bytes when the tag had to be resynchronised (they then
+    // exist nowhere in the file's data); empty otherwise.
+    std::vector<std::uint8_t> copy;
+
+    // The picture's first byte, given the data handed to readId3v2.
+    const std::uint8_t* bytes(const std::uint8_t* data) const { return copy.empty() ? data + offset : copy.data() + offset; }
 };
 
 // Bytes 0..2 are "ID3".
@@ -33,7 +40,10 @@ bool hasId3v1(const std::uint8_t* data, std::size_t length);
 
 // Reads the frames of a version 2.3 or 2.4 tag into fields (other versions
 // give nothing) and the last JPEG or PNG picture; returns the tag's end (its
-// size plus the 10-byte header), which may lie beyond length.
+// size plus the 10-byte header), which may lie beyond length. Skips an
+// extended header, undoes unsynchronisation (2.3: the whole tag; 2.4: per
+// frame or the whole tag) and a 2.4 frame's data length indicator; compressed
+// and encrypted frames are passed over.
 std::size_t readId3v2(const std::uint8_t* data, std::size_t length, TagFields& fields, TagPicture& picture);
 
 // The 128 bytes of an ID3v1 tag into fields.

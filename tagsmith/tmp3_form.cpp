@@ -167,7 +167,7 @@ void TMp3Form::lademp3(const std::string& p) {
         if (hasId3v2(mp3.data(), mp3.length())) {
             const std::size_t end = readId3v2(mp3.data(), mp3.length(), f, pic);
             if (pic.kind != TagPicture::Kind::None) {
-                const std::uint8_t* bytes = mp3.data() + pic.offset;
+                const std::uint8_t* bytes = pic.bytes(mp3.data());
                 if (pic.kind == TagPicture::Kind::Jpeg) {
                     Bitmap b;
                     writeBytes(workFolder + "Temp.jpg", bytes, pic.length);
@@ -180,8 +180,9 @@ void TMp3Form::lademp3(const std::string& p) {
                 }
             }
             mp3.dropFront(end);
-        } else if (hasId3v1(mp3.data(), mp3.length())) {
-            readId3v1(mp3.data() + mp3.length() - 128, f);
+        } else if (hasId3v1(mp3.tail(), mp3.tailLength())) {
+            // The file's own end: a cut file's buffer ends elsewhere.
+            readId3v1(mp3.tail(), f);
         }
         KuenstlerEdit.setText(f.artist);
         TitelEdit.setText(f.title);

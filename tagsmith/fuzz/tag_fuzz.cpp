@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TagPicture pic;
     if (hasId3v2(data, size)) {
         readId3v2(data, size, f, pic);
-        if (pic.kind != TagPicture::Kind::None) check(pic.offset + pic.length <= size && pic.offset >= 10);
+        if (pic.kind != TagPicture::Kind::None) {
+            if (pic.copy.empty()) check(pic.offset + pic.length <= size && pic.offset >= 10);
+            else check(pic.offset == 0 && pic.length == pic.copy.size());
+        }
     } else if (hasId3v1(data, size)) {
         readId3v1(data + size - 128, f);
     }

@@ -180,5 +180,38 @@ TEST(Lademp3, FileLongerThanTheBufferIsNotReencoded) {
     EXPECT_EQ(std::filesystem::file_size(p), Mp3Buffer::kCapacity + 1000);
 }
 
+TEST(Lademp3, FileLongerThanTheBufferKeepsItsId3v1TagAndTagOnlyChoice) {
+    // 128 kbit/s sound, a sparse middle beyond the buffer, the ID3v1 tag at
+    // the file's real end (not at the end of what the buffer holds).
+    Tagsmith t;
+    TMp3Form& f = t.form();
+    const std::string p = t.home + "/m/riesig_v1.mp3";
+    writeFile(p, lameSound(128));
+    const off_t size = off_t(Mp3Buffer::kCapacity) + 1000;
+    ASSERT_EQ(::truncate(p.c_str(), size - 128), 0);
+    const Bytes tag = tagV1("Song", "Band", "Album", "2003", "", 4, 17);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, tag.data(), tag.size()), ssize_t(tag.size()));
+    ::close(fd);
+    f.ladedatei(p);
+    EXPECT_TRUE(f.mp3Cut);
+    EXPECT_EQ(f.TitelEdit.text(), "Song");
+    EXPECT_EQ(f.KuenstlerEdit.text(), "Band");
+    EXPECT_EQ(f.AlbumEdit.text(), "Album");
+    EXPECT_EQ(f.JahrMaskEdit.text(), "2003");
+    EXPECT_EQ(f.TitelnrMaskEdit.text(), "04");
+    EXPECT_EQ(f.GenreComboBox.itemIndex(), 19);
+    EXPECT_EQ(f.DateinameEdit.text(), "Band_-_Song.mp3");
+    // Its first frame allows tag-only saving, and the window offers it.
+    EXPECT_TRUE(f.directTagMode);
+    EXPECT_EQ(f.BitratexLabel.caption(), "128");
+    EXPECT_EQ(f.BitrateComboBox.font().color, clRed);
+    EXPECT_TRUE(f.saveAllowed);
+    EXPECT_TRUE(f.FileSaveItem.enabled());
+    EXPECT_TRUE(f.SaveBitBtn.enabled());
+    EXPECT_EQ(std::filesystem::file_size(p), std::uintmax_t(size));
+}
+
 }  // namespace
 }  // namespace qb::tagsmith

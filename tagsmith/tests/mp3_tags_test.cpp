@@ -132,6 +132,107 @@ TEST(Id3v2, OldVersionAndDamagedTagsGiveNoFieldsAndStayInside) {
     EXPECT_GT(end, cut.size());
 }
 
+// Unsynchronisation as a writer applies it: a zero byte after every FF.
+Bytes unsynchronise(const Bytes& b) {
+    Bytes out;
+    for (const std::uint8_t c : b) {
+        out.push_back(c);
+        if (c == 0xFF) out.push_back(0);
+    }
+    return out;
+}
+
+// A frame with the given format flags (second flag byte).
+Bytes flaggedFrame(const std::string& id, const Bytes& content, int version, std::uint8_t format) {
+    Bytes f = frame(id, content, version);
+    f[9] = format;
+    return f;
+}
+
+Bytes withFlags(Bytes tag, std::uint8_t flags) {
+    tag[5] = flags;
+    return tag;
+}
+
+TEST(Id3v2, ExtendedHeadersUnsynchronisationAndFrameAdditions) {
+    const Bytes band3 = textFrame("TPE1", "Band");
+    const Bytes band4 = textFrame("TPE1", "Band", 4);
+    const Bytes song{0, 'S', 0xFF, 0xE0, 'n', 'g'};  // Latin-1 "Sÿàng": FF followed by E0
+    const char* const songText = "S\xC3\xBF\xC3\xA0ng";
+    const Bytes jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
+    Bytes apic{0};
+    append(apic, bytesOf("image/jpeg"));
+    apic.insert(apic.end(), {0, 3, 0});
+    append(apic, jpeg);
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes b;
+        for (const Bytes& p : parts) append(b, p);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes tag;
+        const char* title;
+        Bytes picture;  // expected picture bytes; empty: none
+    } cases[] = {
+        {"2.3 extended header (6 bytes behind its size)",
+         withFlags(tagV2(3, join({{0, 0, 0, 6, 0, 0, 0, 0, 0, 0}, textFrame("TIT2", "Song"), band3})), 0x40), "Song", {}},
+        {"2.3 extended header with CRC (10 bytes)",
+         withFlags(tagV2(3, join({{0, 0, 0, 10, 0x80, 0, 0, 0, 0, 0, 1, 2, 3, 4}, textFrame("TIT2", "Song"), band3})),
+                   0x40),
+         "Song", {}},
+        {"2.4 extended header (synch-safe size with itself)",
+         withFlags(tagV2(4, join({{0, 0, 0, 6, 1, 0}, textFrame("TIT2", "Song", 4), band4})), 0x40), "Song", {}},
+        {"2.4 data length indicator",
+         tagV2(4, join({flaggedFrame("TIT2", {0, 0, 0, 5, 0, 'S', 'o', 'n', 'g'}, 4, 0x01), band4})), "Song", {}},
+        {"2.4 grouping and data length indicator",
+         tagV2(4, join({flaggedFrame("TIT2", {7, 0, 0, 0, 5, 0, 'S', 'o', 'n', 'g'}, 4, 0x41), band4})), "Song", {}},
+        {"2.3 whole tag unsynchronised, picture too",
+         withFlags(tagV2(3, unsynchronise(join({frame("TIT2", song), band3, frame("APIC", apic)}))), 0x80), songText,
+         jpeg},
+        {"2.3 unsynchronised with an extended header",
+         withFlags(tagV2(3, unsynchronise(join({{0, 0, 0, 6, 0, 0, 0, 0, 0, 0}, frame("TIT2", song), band3}))), 0xC0),
+         songText, {}},
+        {"2.4 frame unsynchronised",
+         tagV2(4, join({flaggedFrame("TIT2", unsynchronise(song), 4, 0x02), band4,
+                        flaggedFrame("APIC", unsynchronise(apic), 4, 0x02)})),
+         songText, jpeg},
+        {"2.4 frame unsynchronised with data length indicator",
+         tagV2(4, join({flaggedFrame("TIT2", join({{0, 0, 0, 6}, unsynchronise(song)}), 4, 0x03), band4})), songText,
+         {}},
+        {"2.4 tag flag unsynchronises every frame",
+         withFlags(tagV2(4, join({frame("TIT2", unsynchronise(song), 4), band4})), 0x80), songText, {}},
+        {"2.3 without the flag keeps FF 00",
+         tagV2(3, join({textFrame("TIT2", "Song"), band3, frame("APIC", unsynchronise(apic))})), "Song",
+         unsynchronise(jpeg)},
+        {"2.3 grouping byte before the content",
+         tagV2(3, join({flaggedFrame("TIT2", {5, 0, 'S', 'o', 'n', 'g'}, 3, 0x20), band3})), "Song", {}},
+        {"2.3 compressed frame passed over",
+         tagV2(3, join({flaggedFrame("TIT2", {0, 'x', 'y', 'z', 0x78, 0x9C}, 3, 0x80), textFrame("TIT1", "Song"), band3})),
+         "Song", {}},
+        {"2.4 encrypted frame passed over",
+         tagV2(4, join({flaggedFrame("TIT2", {1, 0, 'x', 'y'}, 4, 0x04), textFrame("TIT1", "Song", 4), band4})), "Song",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TagPicture p;
+        std::size_t end = 0;
+        const TagFields f = readV2(c.tag, &p, &end);
+        EXPECT_EQ(f.title, c.title);
+        EXPECT_EQ(f.artist, "Band");
+        EXPECT_EQ(end, c.tag.size());
+        if (c.picture.empty()) {
+            EXPECT_EQ(p.kind, TagPicture::Kind::None);
+        } else {
+            ASSERT_EQ(p.kind, TagPicture::Kind::Jpeg);
+            ASSERT_EQ(p.length, c.picture.size());
+            const std::uint8_t* b = p.bytes(c.tag.data());
+            EXPECT_EQ(Bytes(b, b + p.length), c.picture);
+        }
+    }
+}
+
 TEST(Id3v1, FieldsFromTheLast128Bytes) {
     Bytes t = tagV1("Titel", "Band", "Album", "1999", "Kommentar", 7, 17);
     TagFields f;
