@@ -1,7 +1,6 @@
 #include "tonello/library/played_times.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/core/text.h"
 #include "tonello/library/list_file.h"
@@ -63,23 +62,30 @@ bool resetPlayedTimes(const std::string& listFile) {
                                      });
 }
 
-bool restorePlayedTimes(const std::string& listFile, const std::vector<PlayLogEntry>& entries) {
-    std::unordered_map<std::string, double> moments;
-    moments.reserve(entries.size());
+PlayLogMoments::PlayLogMoments(const std::vector<PlayLogEntry>& entries) {
+    moments_.reserve(entries.size());
     std::string key;
     for (const PlayLogEntry& e : entries) {
         namesKey(key, e.interpret, e.titel);
-        moments[key] = e.moment;
+        moments_[key] = e.moment;
     }
+}
+
+std::optional<double> PlayLogMoments::find(std::string_view interpret, std::string_view titel) const {
+    namesKey(key_, interpret, titel);
+    const auto it = moments_.find(key_);
+    if (it == moments_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool restorePlayedTimes(const std::string& listFile, const PlayLogMoments& moments) {
     if (moments.empty()) return listFileRecordCount(listFile).has_value();
     return writeTitleRecordFieldEach(
         listFile, RecordField::Gespielt,
         [&](const std::uint8_t* record, std::uint64_t) -> std::optional<RecordFieldValue> {
             const TitleRecordMarksView v = peekTitleRecordMarks(record);
-            namesKey(key, v.Interpret, v.Titel);
-            const auto it = moments.find(key);
-            if (it == moments.end()) return std::nullopt;
-            return RecordFieldValue{it->second};
+            if (const std::optional<double> moment = moments.find(v.Interpret, v.Titel)) return RecordFieldValue{*moment};
+            return std::nullopt;
         });
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qb {
@@ -35,9 +36,22 @@ bool readPlayLog(const std::string& path, double logDate, std::vector<PlayLogEnt
 // be opened, read or written.
 bool resetPlayedTimes(const std::string& listFile);
 
-// Gespielt := the entry's moment in every record whose Interpret and Titel
-// equal an entry's names (exactly, byte for byte); a later entry of the same
-// names wins. False when the file cannot be opened, read or written.
-bool restorePlayedTimes(const std::string& listFile, const std::vector<PlayLogEntry>& entries);
+// The moments of a play log by the titles' names, looked up by exact, byte
+// for byte equal Interpret and Titel; a later entry of the same names wins.
+// Built once for all list files.
+class PlayLogMoments {
+public:
+    explicit PlayLogMoments(const std::vector<PlayLogEntry>& entries);
+    bool empty() const { return moments_.empty(); }
+    std::optional<double> find(std::string_view interpret, std::string_view titel) const;
+
+private:
+    std::unordered_map<std::string, double> moments_;
+    mutable std::string key_;  // reused, so a look-up allocates nothing
+};
+
+// Gespielt := the logged moment in every record whose names the log holds.
+// False when the file cannot be opened, read or written.
+bool restorePlayedTimes(const std::string& listFile, const PlayLogMoments& moments);
 
 }  // namespace qb

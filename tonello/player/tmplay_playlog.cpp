@@ -70,8 +70,9 @@ void TMPlayForm::UndoresetItemClick() {
     ListBusy = true;
     std::vector<PlayLogEntry> entries;
     if (readPlayLog(PlayLogFile, LogDate, entries) && !entries.empty()) {
+        const PlayLogMoments moments(entries);
         for (int p = 0; p <= LastPage; ++p) {
-            restorePlayedTimes(DataFolder + "/" + PageTable[static_cast<std::size_t>(p)], entries);
+            restorePlayedTimes(DataFolder + "/" + PageTable[static_cast<std::size_t>(p)], moments);
             svc_.loop->processPending();
         }
     }

@@ -122,7 +122,7 @@ TEST_F(ListFiles, RestoreBringsBackTheLoggedTimesByExactNames) {
     std::vector<PlayLogEntry> log;
     for (const char* line : {"20:00:00 -> A - B", "21:30:00R-> A - B", "01:00:00 -> E - F", "22:00:00 -> X - Y"})
         log.push_back(*parsePlayLogLine(line, kLogDate));
-    ASSERT_TRUE(restorePlayedTimes(list, log));
+    ASSERT_TRUE(restorePlayedTimes(list, PlayLogMoments(log)));
     const std::vector<TitleRecord> r = records();
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].Gespielt, log[1].moment) << "the later line wins";
@@ -135,8 +135,8 @@ TEST_F(ListFiles, RestoreBringsBackTheLoggedTimesByExactNames) {
         EXPECT_EQ(r[static_cast<std::size_t>(k)].Outro, 9000 + k);
         EXPECT_EQ(r[static_cast<std::size_t>(k)].raw[100], 0x5A);
     }
-    EXPECT_TRUE(restorePlayedTimes(list, {})) << "an empty log changes nothing";
-    EXPECT_FALSE(restorePlayedTimes(dir + "/DateilisteFehlt.dat", log));
+    EXPECT_TRUE(restorePlayedTimes(list, PlayLogMoments({}))) << "an empty log changes nothing";
+    EXPECT_FALSE(restorePlayedTimes(dir + "/DateilisteFehlt.dat", PlayLogMoments(log)));
 }
 
 }  // namespace
