@@ -110,7 +110,8 @@ bool TMPlayForm::FormCreate() {
         svc_.dialogs->messageBox("Error initializing audio!", caption(), MsgButtons::Ok, MsgIcon::Error);
     // 15. The volume bar sets the program's output volume.
     LsTrackBarChange();
-    // 16. A random title for an empty playlist.
+    // 16. The empty playlist shows red; a random title for it.
+    ColourPlaylist();
     AddRandomTitle();
 
     Handle = svc_.messages->registerWindow(caption(), [this](const WindowMessage& m) { return windowMessage(m); });

@@ -111,8 +111,7 @@ TEST_F(PlaylistTest, ADownloadTitleAddedTwiceGivesTwoLinesAndIsNeverLogged) {
 
 TEST_F(PlaylistTest, ColoursFollowTheNumberOfLinesAndTheLastStartTurnsItRed) {
     fivePop();
-    f().FileNewItem.click();
-    EXPECT_EQ(pl().color(), clRed);
+    EXPECT_EQ(pl().color(), clRed) << "empty from the start";
     const Color listColour = f().DateiListBox.color();
     const struct {
         int lines;
