@@ -4,9 +4,12 @@
 // home) and acts as the user would to reach the state, then grabs the screen.
 // "playlist:n" writes a small library into the caller's (empty) data folder
 // first and adds n titles to the playlist; "playlist:play" adds one and
-// starts it, so that the last line has left the list.
+// starts it, so that the last line has left the list; "playlist:drag" adds
+// four and drags the first line onto the third with the real mouse (through
+// `xdotool`), then prints the playlist's order.
 #include <QApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 
 #include <clocale>
@@ -23,6 +26,7 @@
 #include "platform/messages/socket_message_bus.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/form_view.h"
 #include "platform/qt/qt_view.h"
 #include "platform/settings/reg_file_store.h"
 #include "platform/system/alsa_sdl_devices.h"
@@ -146,12 +150,37 @@ int main(int argc, char** argv) {
             f.FarbedunkelItem.click();
         } else if (playlist) {
             const std::string n = state.substr(9);
-            const int lines = n == "play" ? 1 : std::atoi(n.c_str());
+            const int lines = n == "play" ? 1 : n == "drag" ? 4 : std::atoi(n.c_str());
             for (int i = 0; i < lines && i < f.DateiListBox.count(); ++i) {
                 f.DateiListBox.selectItem(i);
                 f.AddItem.click();
             }
             if (n == "play") f.PlayItem.click();
+            if (n == "drag") {
+                // Press on line 0, move past the drag distance, on to line 2, release.
+                view.sync();
+                QWidget* port = view.viewOf(f).clientOf(f.PlayListBox);
+                const int h = f.PlayListBox.itemHeight();
+                const QPoint from = port->mapToGlobal(QPoint(60, h / 2));
+                const QPoint to = port->mapToGlobal(QPoint(60, 2 * h + h / 2));
+                auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+                QStringList args{"mousemove"};
+                args << xy(from) << "mousedown" << "1" << "sleep" << "0.3" << "mousemove" << xy(from + QPoint(0, 12))
+                     << "sleep" << "0.3" << "mousemove" << xy(to) << "sleep" << "0.3" << "mousemove"
+                     << xy(to + QPoint(1, 0)) << "sleep" << "0.3" << "mouseup" << "1";
+                QProcess::startDetached("xdotool", args);
+                qb::singleShot(loop, 3000, [&] {
+                    std::string order;
+                    for (const std::string& line : f.PlayListBox.items().strings())
+                        order += std::string(line.substr(6, line.find(" / ") - 6)) + "; ";
+                    std::printf("order: %sselected %d, ListBusy %d, prepared first line %d\n", order.c_str(),
+                                f.PlayListBox.itemIndex(), f.ListBusy ? 1 : 0,
+                                f.Prepared.item == f.PlayListBox.items()[0] ? 1 : 0);
+                    grab();
+                    loop.quit(result);
+                });
+                return;
+            }
         }
         qb::singleShot(loop, 800, [&] {
             grab();
