@@ -34,12 +34,12 @@ struct PlaylistTest : ::testing::Test {
     ListBox& pl() { return f().PlayListBox; }
 
     // A title's sound file: a quiet tone of the given length.
-    std::string song(const std::string& name, double seconds = 20) {
+    std::string song(const std::string& name, double seconds = 12) {
         const std::string path = m.home + "/" + name + ".wav";
         EXPECT_TRUE(audiotest::writeWav(path, audiotest::sine(440, 0.05, seconds)));
         return path;
     }
-    Title title(const std::string& artist, const std::string& name, double seconds = 20, double played = 0) {
+    Title title(const std::string& artist, const std::string& name, double seconds = 12, double played = 0) {
         return Title(artist, name, "Pop", song(artist + "_" + name, seconds), played);
     }
     // "Oldies" is page 0, "Pop" page 1, the page shown at start.
@@ -244,6 +244,20 @@ TEST_F(PlaylistTest, ARandomPickOnAPagePlayedThroughStillAddsATitle) {
     f().ZufallCheckBox.click();
     f().ZufallCheckBox.click();
     EXPECT_EQ(pl().count(), 1) << "only an empty playlist gets a random title";
+}
+
+TEST(PlaylistRandom, TwoRunsStartedAtTheSameMomentPickInTheirOwnOrder) {
+    // Same clock, same start: the random titles must still differ.
+    std::vector<std::vector<unsigned>> orders;
+    for (int run = 0; run < 2; ++run) {
+        Machine m;
+        Tonello t(m);
+        ASSERT_TRUE(t.program.start());
+        std::vector<unsigned> order;
+        for (int i = 0; i < 8; ++i) order.push_back(static_cast<unsigned>(t.form().Random()));
+        orders.push_back(order);
+    }
+    EXPECT_NE(orders[0], orders[1]);
 }
 
 TEST_F(PlaylistTest, TheLogLineAndGespieltOfATitleStartedWithZufall) {
