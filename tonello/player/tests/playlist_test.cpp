@@ -33,10 +33,13 @@ struct PlaylistTest : ::testing::Test {
     TMPlayForm& f() { return t->form(); }
     ListBox& pl() { return f().PlayListBox; }
 
-    // A title's sound file: a quiet tone of the given length.
+    // A title's sound file: silence of the given length (the player goes by
+    // positions here, not by what is heard).
     std::string song(const std::string& name, double seconds = 12) {
         const std::string path = m.home + "/" + name + ".wav";
-        EXPECT_TRUE(audiotest::writeWav(path, audiotest::sine(440, 0.05, seconds)));
+        audiotest::Signal silence;
+        silence.samples.assign(static_cast<std::size_t>(seconds * 44100) * 2, 0.0f);
+        EXPECT_TRUE(audiotest::writeWav(path, silence));
         return path;
     }
     Title title(const std::string& artist, const std::string& name, double seconds = 12, double played = 0) {
@@ -93,7 +96,7 @@ TEST_F(PlaylistTest, AGenrePageTitleComesOnceEveryWayItIsAdded) {
 
 TEST_F(PlaylistTest, ADownloadTitleAddedTwiceGivesTwoLinesAndIsNeverLogged) {
     fs::create_directories(m.home + "/Downloads");
-    audiotest::writeWav(m.home + "/Downloads/neu.wav", audiotest::sine(440, 0.05, 20));
+    fs::copy_file(song("neu", 20), m.home + "/Downloads/neu.wav");
     fivePop();
     while (f().AuswahlGroupBox.caption() != "Download") f().NachSeiteItem.click();
     ASSERT_EQ(f().DateiListBox.count(), 1);
@@ -356,7 +359,7 @@ TEST_F(PlaylistTest, WithoutAPlayLogWiederherstellenOnlyRefillsTheList) {
 
 TEST_F(PlaylistTest, SavingWritesThePlaylistAndTheTitleListAndOpeningGivesTheSameLines) {
     fs::create_directories(m.home + "/Downloads");
-    audiotest::writeWav(m.home + "/Downloads/dl.wav", audiotest::sine(440, 0.05, 5));
+    fs::copy_file(song("dl", 5), m.home + "/Downloads/dl.wav");
     fivePop();
     add(3);
     add(1);
