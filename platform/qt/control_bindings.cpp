@@ -51,6 +51,8 @@ void Binding::place(Binding& child) {
 
 void Binding::released(int, int) { model.click(); }
 
+void Binding::dragStarting(int, int) {}
+
 std::unique_ptr<Binding> makeBinding(Control& c, QWidget* parent, FormView& v) {
     switch (c.kind()) {
         case ControlKind::Button:

@@ -34,6 +34,9 @@ public:
     virtual void released(int x, int y);
     // A right press should not reach the widget (it would select).
     virtual bool swallowRightPress() const { return false; }
+    // A drag starts from the widget after a left press at (x, y) (client
+    // coordinates): a list picks the line pressed, as a click would have.
+    virtual void dragStarting(int x, int y);
 
     Control& model;
     FormView& view;

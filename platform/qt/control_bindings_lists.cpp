@@ -80,6 +80,16 @@ public:
     }
     bool swallowRightPress() const override { return true; }
     QWidget* clientWidget() override { return static_cast<QListView*>(widget.data())->viewport(); }
+    // The release that would pick the pressed line goes to the drag: pick it
+    // now, so that the drag's source is the line the user took hold of.
+    void dragStarting(int x, int y) override {
+        auto* w = static_cast<QListView*>(widget.data());
+        const QModelIndex i = w->indexAt(QPoint(x, y));
+        if (i.isValid() && i.row() != lb_.itemIndex()) {
+            lb_.selectItem(i.row());
+            view.touch(lb_);
+        }
+    }
     void released(int x, int y) override {
         auto* w = static_cast<QListView*>(widget.data());
         const QModelIndex i = w->indexAt(QPoint(x, y));

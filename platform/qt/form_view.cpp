@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "platform/controls/form.h"
 #include "platform/controls/menus.h"
 #include "platform/qt/control_bindings.h"
@@ -130,6 +132,7 @@ void FormView::controlRemoved(Control& c) {
     dirty_.erase(&c);
     if (focusWanted_ == &c) focusWanted_ = nullptr;
     if (pressed_ == &c) pressed_ = nullptr;
+    if (rightPressed_ == &c) rightPressed_ = nullptr;
     if (dragSource_ == &c) dragSource_ = nullptr;
     if (dropTarget_ == &c) dropTarget_ = nullptr;
     if (&c == form_) {
@@ -185,6 +188,8 @@ void FormView::popup(PopupMenu& menu, Control* at, int x, int y) {
     fillMenu(popupMenu_.get(), menu);
     connect(popupMenu_.get(), &QMenu::aboutToHide, this, [this] {
         if (form_) form_->hintShown({});
+        if (Control* c = std::exchange(rightPressed_, nullptr))
+            c->mouseUp(MouseButton::Right, {}, rightPressPos_.x(), rightPressPos_.y());
     });
     QPoint pos(x, y);
     if (QWidget* w = at ? clientOf(*at) : nullptr) pos = w->mapToGlobal(pos);
@@ -435,6 +440,11 @@ bool FormView::handleMouse(Control& c, QWidget* w, QEvent* e) {
             if (btn == MouseButton::Left && c.dragMode() == DragMode::Automatic) {
                 pressed_ = &c;
                 pressPos_ = me->globalPosition().toPoint();
+                pressClientPos_ = p;
+            }
+            if (btn == MouseButton::Right) {
+                rightPressed_ = &c;
+                rightPressPos_ = p;
             }
             c.mouseDown(btn, s, p.x(), p.y());
             return btn == MouseButton::Right && b && b->swallowRightPress();
@@ -443,6 +453,7 @@ bool FormView::handleMouse(Control& c, QWidget* w, QEvent* e) {
             pressed_ = nullptr;
             const MouseButton btn = buttonOf(me->button());
             if (btn == MouseButton::Left) leftDown_ = false;
+            if (btn == MouseButton::Right) rightPressed_ = nullptr;
             c.mouseUp(btn, s, p.x(), p.y());
             if (btn == MouseButton::Left && b && !b->ownClick() && w->rect().contains(me->position().toPoint()))
                 b->released(p.x(), p.y());
@@ -458,7 +469,7 @@ bool FormView::handleMouse(Control& c, QWidget* w, QEvent* e) {
             if (pressed_ == &c && (me->buttons() & Qt::LeftButton) &&
                 (me->globalPosition().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
                 pressed_ = nullptr;
-                startDrag(c, cw ? cw : w);
+                startDrag(c, cw ? cw : w, b);
                 return true;
             }
             return false;
@@ -466,7 +477,8 @@ bool FormView::handleMouse(Control& c, QWidget* w, QEvent* e) {
     }
 }
 
-void FormView::startDrag(Control& c, QWidget* w) {
+void FormView::startDrag(Control& c, QWidget* w, Binding* b) {
+    if (b) b->dragStarting(pressClientPos_.x(), pressClientPos_.y());
     dragSource_ = &c;
     dropTarget_ = nullptr;
     c.startDrag();
@@ -475,6 +487,8 @@ void FormView::startDrag(Control& c, QWidget* w) {
     mime->setData(kDragMime, QByteArray::fromStdString(c.name()));
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction);
+    // The button's release ended the drag; the widget never saw it.
+    leftDown_ = false;
     if (dragSource_) dragSource_->endDrag(dropTarget_, dropPos_.x(), dropPos_.y());
     dragSource_ = nullptr;
     dropTarget_ = nullptr;

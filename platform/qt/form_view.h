@@ -80,7 +80,7 @@ private:
     bool handleMouse(Control& c, QWidget* w, QEvent* e);
     bool handleKey(QEvent* e);
     bool handleDrag(Control& c, QWidget* w, QEvent* e);
-    void startDrag(Control& c, QWidget* w);
+    void startDrag(Control& c, QWidget* w, Binding* b);
     std::string hintFor(const Control* c) const;
 
     Form* form_;
@@ -103,7 +103,13 @@ private:
     // Dragging.
     Control* pressed_ = nullptr;
     bool leftDown_ = false;
-    QPoint pressPos_;
+    QPoint pressPos_;        // global, for the drag distance
+    QPoint pressClientPos_;  // in the pressed control's client coordinates
+    // A right press whose release has not come: when it opened a popup menu,
+    // the menu takes the release, and the control gets its mouse-up when the
+    // menu closes.
+    Control* rightPressed_ = nullptr;
+    QPoint rightPressPos_;
     Control* dragSource_ = nullptr;
     Control* dropTarget_ = nullptr;
     QPoint dropPos_;

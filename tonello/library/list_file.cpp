@@ -69,6 +69,34 @@ std::optional<TitleRecord> readAt(const File& f, std::uint64_t k) {
     return decodeTitleRecord(bytes.data());
 }
 
+// A field's bytes, little-endian, as encodeTitleRecord lays them out, and
+// where they lie in the record.
+struct FieldBytes {
+    std::uint8_t bytes[8];
+    std::size_t size = 0;
+    std::uint64_t offset = 0;
+};
+
+FieldBytes fieldBytes(RecordField field, const RecordFieldValue& value) {
+    FieldBytes b{};
+    if (field == RecordField::Gespielt) {
+        assert(std::holds_alternative<double>(value));
+        const double d = std::get<double>(value);
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        for (int i = 0; i < 8; ++i) b.bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        b.size = 8;
+        b.offset = 88;
+    } else {
+        assert(std::holds_alternative<std::int32_t>(value));
+        const auto v = static_cast<std::uint32_t>(std::get<std::int32_t>(value));
+        for (int i = 0; i < 4; ++i) b.bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        b.size = 4;
+        b.offset = field == RecordField::Intro ? 112 : 116;
+    }
+    return b;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> listFileRecordCount(const std::string& path) {
@@ -126,27 +154,30 @@ FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, Recor
         if (!record) return FieldWrite::Failed;
         if (record->Pfad != *expectedPfad) return FieldWrite::OtherTitle;
     }
-    // The field's bytes, little-endian, as encodeTitleRecord lays them out.
-    std::uint8_t bytes[8];
-    std::size_t n = 0;
-    std::uint64_t offset = 0;
-    if (field == RecordField::Gespielt) {
-        assert(std::holds_alternative<double>(value));
-        const double d = std::get<double>(value);
-        std::uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-        n = 8;
-        offset = 88;
-    } else {
-        assert(std::holds_alternative<std::int32_t>(value));
-        const auto v = static_cast<std::uint32_t>(std::get<std::int32_t>(value));
-        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        n = 4;
-        offset = field == RecordField::Intro ? 112 : 116;
-    }
-    if (!f.writeAt(bytes, n, base + offset)) return FieldWrite::Failed;
+    FieldBytes b = fieldBytes(field, value);
+    if (!f.writeAt(b.bytes, b.size, base + b.offset)) return FieldWrite::Failed;
     return f.close() ? FieldWrite::Written : FieldWrite::Failed;
+}
+
+bool writeTitleRecordFieldEach(
+    const std::string& path, RecordField field,
+    const std::function<std::optional<RecordFieldValue>(const std::uint8_t* record, std::uint64_t k)>& valueFor) {
+    File f(path, O_RDWR);
+    if (!f.ok()) return false;
+    const auto size = f.size();
+    if (!size) return false;
+    const std::uint64_t count = *size / kTitleRecordSize;
+    std::vector<std::uint8_t> bytes(count * kTitleRecordSize);
+    if (!bytes.empty() && !f.readAt(bytes.data(), bytes.size(), 0)) return false;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const std::uint8_t* record = bytes.data() + k * kTitleRecordSize;
+        const std::optional<RecordFieldValue> value = valueFor(record, k);
+        if (!value) continue;
+        const FieldBytes b = fieldBytes(field, *value);
+        if (std::memcmp(record + b.offset, b.bytes, b.size) == 0) continue;  // already so
+        if (!f.writeAt(b.bytes, b.size, k * kTitleRecordSize + b.offset)) return false;
+    }
+    return f.close();
 }
 
 bool readAllTitleRecords(const std::string& path, std::vector<TitleRecord>& out) {

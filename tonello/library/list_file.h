@@ -61,6 +61,15 @@ FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, Recor
                                  RecordFieldValue value,
                                  std::optional<std::string_view> expectedPfad = std::nullopt);
 
+// Goes once through all whole records of the file (one open, one read) and
+// writes `field` of each record for which `valueFor` gives a value, only the
+// field's own bytes, so that what another program writes meanwhile into other
+// fields of the same records is kept. `valueFor` gets the record's 384 bytes
+// and its number. False when the file cannot be opened, read or written.
+bool writeTitleRecordFieldEach(
+    const std::string& path, RecordField field,
+    const std::function<std::optional<RecordFieldValue>(const std::uint8_t* record, std::uint64_t k)>& valueFor);
+
 // All whole records of the file in order (replaces `out`); false when the file
 // cannot be opened or read, in which case `out` is left unchanged.
 bool readAllTitleRecords(const std::string& path, std::vector<TitleRecord>& out);

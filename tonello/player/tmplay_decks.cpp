@@ -134,25 +134,33 @@ bool TMPlayForm::LoadDeck(const std::string& path) {
 }
 
 void TMPlayForm::PrepareNext() {
-    if (PlayListBox.count() > 0 && !(Prepared.item == PlayListBox.items()[0] && Prepared.stream)) {
-        Prepared.item = PlayListBox.items()[0];
-        const std::string& line = Prepared.item;
+    // A line that names no playable title (its file is gone, or it is no
+    // title item at all) goes when it reaches the top, and the list shows
+    // red; the line after it is prepared instead. A stream prepared before
+    // stays with the line it was made for.
+    while (PlayListBox.count() > 0 && !(Prepared.item == PlayListBox.items()[0] && Prepared.stream)) {
+        const std::string line = PlayListBox.items()[0];
+        std::error_code ec;
         if (isDownloadItem(line)) {
             const std::string path(titleItemPath(line));
-            Prepared.record = TitleRecord{};
-            Prepared.record.Intro = DlStart;
-            Prepared.record.Outro = 0;
-            Prepared.info = ReadId3(path);
-            Prepared.VideoSent = false;
-            Prepared.videoOffset = 0;
-            LoadDeck(path);
-            MpmLabel.setCaption("Pre");
+            if (!path.empty() && fs::exists(path, ec)) {
+                Prepared.item = line;
+                Prepared.record = TitleRecord{};
+                Prepared.record.Intro = DlStart;
+                Prepared.record.Outro = 0;
+                Prepared.info = ReadId3(path);
+                Prepared.VideoSent = false;
+                Prepared.videoOffset = 0;
+                LoadDeck(path);
+                MpmLabel.setCaption("Pre");
+                break;
+            }
         } else if (const std::optional<TitleAddress> at = titleItemAddress(line)) {
             std::optional<TitleRecord> record;
             if (at->page >= 0 && static_cast<std::size_t>(at->page) < PageTable.size())
                 record = readTitleRecord(DataFolder + "/" + PageTable[static_cast<std::size_t>(at->page)], at->record);
-            std::error_code ec;
             if (record && !record->Pfad.empty() && fs::exists(record->Pfad, ec)) {
+                Prepared.item = line;
                 Prepared.record = *record;
                 Prepared.info = ReadId3(record->Pfad);
                 LoadDeck(record->Pfad);
@@ -165,13 +173,11 @@ void TMPlayForm::PrepareNext() {
                         Prepared.videoOffset = protocol::announcedStartOffset(*companion, record->Intro);
                     }
                 }
-            } else {
-                // The title's file is gone: the line goes, the list shows it.
-                PlayListBox.items().remove(0);
-                PlayListBox.setColor(clRed);
-                Prepared.item.clear();
+                break;
             }
         }
+        PlayListBox.items().remove(0);
+        PlayListBox.setColor(clRed);
     }
     AdvancePending = false;
 }
@@ -217,6 +223,7 @@ void TMPlayForm::StartNext() {
     CurrentItem = PlayListBox.items()[0];
     PlayListBox.items().remove(0);
     Prepared.item.clear();
+    ColourPlaylist();
     // 8.
     CheckTimer.setEnabled(true);
     PostTimer.setEnabled(false);
@@ -225,7 +232,8 @@ void TMPlayForm::StartNext() {
 }
 
 void TMPlayForm::StopAll() {
-    // 1. The play log of a title not yet logged comes with the play log.
+    // 1. A title not logged yet is logged now.
+    if (PostTimer.enabled()) LogStartedTitle();
     // 2.
     CheckTimer.setEnabled(false);
     UBcTimer.setEnabled(false);

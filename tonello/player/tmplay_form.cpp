@@ -25,6 +25,7 @@
 #include "tonello/library/library_folders.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/play_log.h"
+#include "tonello/library/random_title.h"
 #include "tonello/player/eq_form.h"
 
 namespace qb::tonello {
@@ -59,6 +60,7 @@ TMPlayForm::TMPlayForm(Services& services)
     connectSoundBox();
     connectOptions();
     connectHelp();
+    wirePlaylist();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -68,16 +70,15 @@ TMPlayForm::~TMPlayForm() {
 bool TMPlayForm::FormCreate() {
     // 1. One Tonello at a time: the running one comes to the front.
     if (protocol::wakeFirstInstance(*svc_.messages)) return false;
-    // 2. Random numbers from the clock.
-    Random.seed(static_cast<std::uint32_t>(svc_.loop->monotonicMs() ^
-                                           static_cast<std::int64_t>(svc_.loop->now() * 86400000.0)));
+    // 2. Random numbers that differ from run to run.
+    Random = seededRandom();
     // 3. Designed place and size.
     setBounds(0, 0, 800, 580);
     // 4. Folders.
     determineFolders();
     // 5. Dialog presets.
-    PlayOpenDialog.initialDir = PlaylistFolder;
-    PlayOpenDialog.fileName = PlaylistFolder + "/Playlist.txt";
+    PlaylistOpenDialog.initialDir = PlaylistFolder;
+    PlaylistOpenDialog.fileName = PlaylistFolder + "/Playlist.txt";
     MusikSaveDialog.initialDir = MusicFolder;
     // 6. The deck copies of the last run go.
     for (const std::string& f : DeckFiles) {
@@ -109,7 +110,9 @@ bool TMPlayForm::FormCreate() {
         svc_.dialogs->messageBox("Error initializing audio!", caption(), MsgButtons::Ok, MsgIcon::Error);
     // 15. The volume bar sets the program's output volume.
     LsTrackBarChange();
-    // 16. A random title for an empty playlist comes with the playlist.
+    // 16. The empty playlist shows red; a random title for it.
+    ColourPlaylist();
+    AddRandomTitle();
 
     Handle = svc_.messages->registerWindow(caption(), [this](const WindowMessage& m) { return windowMessage(m); });
     return true;
@@ -139,7 +142,7 @@ void TMPlayForm::readSettings() {
     PlayerSettings s;
     s.musikordner = MusicFolder;
     s.musikspeichernordner = MusikSaveDialog.initialDir;
-    s.playlist = PlayOpenDialog.fileName;
+    s.playlist = PlaylistOpenDialog.fileName;
     s.start = StartTime;
     s.ueberblend = UeberblendScrollBar.position();
     const SettingsKey key(*svc_.settings, kSettingsKey);
@@ -155,15 +158,15 @@ void TMPlayForm::readSettings() {
     (Suchmethode ? ID3TagRadioButton : DateinamenRadioButton).setChecked(true);
     MusicFolder = s.musikordner;
     MusikSaveDialog.initialDir = s.musikspeichernordner;
-    PlayOpenDialog.fileName = s.playlist;
-    PlayOpenDialog.initialDir = fs::path(s.playlist).parent_path().string();
+    PlaylistOpenDialog.fileName = s.playlist;
+    PlaylistOpenDialog.initialDir = fs::path(s.playlist).parent_path().string();
     Anzahl = s.anzahl;
     TakeoverCrossMemo = s.ueberblend;  // "Jetzt Überblenden" returns here before its first press
     Lied = s.lied;
     StartTime = s.start;
     // The save dialog starts where the open dialog does.
-    PlaySaveDialog.initialDir = PlayOpenDialog.initialDir;
-    PlaySaveDialog.fileName = PlayOpenDialog.fileName;
+    PlayListSaveDialog.initialDir = PlaylistOpenDialog.initialDir;
+    PlayListSaveDialog.fileName = PlaylistOpenDialog.fileName;
 }
 
 void TMPlayForm::writeSettings() {
@@ -177,7 +180,7 @@ void TMPlayForm::writeSettings() {
     s.zufall = ZufallCheckBox.checked();
     s.takeover = TOCheckBox.checked();
     s.takeoverls = TOLSTrackBar.position();
-    s.playlist = PlayOpenDialog.fileName;
+    s.playlist = PlaylistOpenDialog.fileName;
     s.suchmethode = Suchmethode;
     s.musikordner = MusicFolder;
     s.musikspeichernordner = MusikSaveDialog.initialDir;
@@ -225,7 +228,8 @@ void TMPlayForm::StartProgram(const protocol::CommandLine& commandLine) {
 void TMPlayForm::FileExitItemClick() { close(); }
 
 void TMPlayForm::FormCloseQuery(bool& canClose) {
-    // 1. The play log of the running title comes with the play log.
+    // 1. A title not logged yet is logged now.
+    if (PostTimer.enabled()) LogStartedTitle();
     // 2. Ask.
     int answer = mrYes;
     if (!Closing) answer = jnForm_ ? svc_.dialogs->showModal(*jnForm_) : mrNo;

@@ -102,6 +102,42 @@ public:
     bool Copying = false;       // a copy runs (its window lets messages through)
     void wireSelection();
 
+    // --- playlist (tmplay_playlist.cpp) ---
+    // Every change of the playlist ends with ColourPlaylist and PrepareNext,
+    // so that its first line is always the prepared title.
+    void AddItemClick();
+    void DelItemClick();
+    void MoveTopItemClick();
+    void MoveUpItemClick();
+    void MoveDownItemClick();
+    void PlayListBoxDblClick();
+    // The selected line moves n places (the jog wheel of the remote control).
+    void MovePlaylistItem(int n);
+    void PlayListBoxMouseDown(MouseButton button, ShiftState shift, int x, int y);
+    void PlayListBoxMouseUp(MouseButton button, ShiftState shift, int x, int y);
+    void PlayListBoxStartDrag();
+    void PlayListBoxDragOver(Control* source, int x, int y, bool& accept);
+    void PlayListBoxDragDrop(Control* source, int x, int y);
+    void PlayListBoxEndDrag(Control* target, int x, int y);
+    void FileNewItemClick();
+    void FileOpenItemClick();
+    void FileSaveItemClick();
+    // "Zufall": a random title of the page on show for an empty playlist.
+    void AddRandomTitle();
+    void ZufallCheckBoxClick() { AddRandomTitle(); }
+    int DragSource = -1;  // the line a drag inside the playlist started from
+
+    // --- play log and start times (tmplay_playlog.cpp) ---
+    // PostTimer, 10 s after a title started (or at once on Stop and close):
+    // Gespielt of its record and a line in the play log.
+    void LogStartedTitle();
+    void ResetItemClick();
+    void UndoresetItemClick();
+    // Refills the title list after start times changed, keeping its scroll
+    // position and selection (the page's order does not depend on them).
+    void refillTitleList();
+    bool RewritingTimes = false;  // reset or restore runs (events run inside)
+
     // --- equalizer (tmplay_eq.cpp) ---
     // Lays the equalizer's bands on a title as it starts; the bars then act
     // on the title that started last.
@@ -182,7 +218,9 @@ public:
     std::string CurrentItem;             // the playlist line now playing
     bool AdvancePending = false, CrossCoupled = false, CrossTopArmed = false, CrossBottomArmed = false;
     bool Paused = false;
-    bool ListBusy = false;               // set by the playlist while it is edited
+    // Set while the mouse is down on the playlist or a line is dragged, and
+    // while reset or restore rewrite the list files: the monitor then waits.
+    bool ListBusy = false;
     int BlinkCount = 0;
     bool FadeOutForPlay = false;         // Play during playback: fading out
     int PlayVolumeMemo = 64;             // the volume position before that fade
@@ -208,11 +246,11 @@ public:
     bool PreviewActive = false;
     bool Closing = false;                // the close was confirmed
     WindowHandle Handle = 0;             // this window's message handle
-    std::mt19937 Random;
+    std::mt19937 Random;                 // seeded anew at every start (seededRandom)
 
     // --- dialogs ---
-    OpenDialog PlayOpenDialog;
-    SaveDialog PlaySaveDialog;
+    OpenDialog PlaylistOpenDialog;  // its file name is the "Playlist" setting
+    SaveDialog PlayListSaveDialog;
     SaveDialog MusikSaveDialog;
 
     // --- menu ---
@@ -395,6 +433,7 @@ private:
     void connectSoundBox();
     void connectOptions();
     void connectHelp();
+    void wirePlaylist();
 
     Services& svc_;
     TJNForm* jnForm_ = nullptr;

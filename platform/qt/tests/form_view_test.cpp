@@ -255,6 +255,57 @@ TEST_F(FormViewTest, DropOnAListReachesItsDragHandlersWithTheSource) {
     fv().dragFrom(nullptr);
 }
 
+// A drag from a list: the line pressed is picked before the drag starts (its
+// release goes to the drag, never to the list), the source hears the drag's
+// end, and keys move the selection again afterwards. (The offscreen platform
+// ends a drag at once, without a target.)
+TEST_F(FormViewTest, ADragFromAListStartsFromThePressedLineAndEnds) {
+    for (int i = 0; i < 5; ++i) form.PlayList.items().add("Titel " + std::to_string(i));
+    form.PlayList.setItemIndex(0);
+    view.sync();
+    QWidget* port = fv().clientOf(form.PlayList);
+    auto* list = widget<QListView>(form.PlayList);
+    const int h = form.PlayList.itemHeight();
+    std::vector<std::string> log;
+    form.PlayList.onMouseDown = [&](MouseButton, ShiftState, int, int) { log.push_back("down"); };
+    form.PlayList.onMouseUp = [&](MouseButton, ShiftState, int, int) { log.push_back("up"); };
+    form.PlayList.onStartDrag = [&] { log.push_back("start " + std::to_string(form.PlayList.itemIndex())); };
+    form.PlayList.onEndDrag = [&](Control* target, int, int) { log.push_back(target ? "end on target" : "end"); };
+    const QPoint at(5, 3 * h + 1);
+    mouse(port, QEvent::MouseButtonPress, Qt::LeftButton, at);
+    EXPECT_EQ(form.PlayList.itemIndex(), 0) << "a press alone picks nothing yet";
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(0, 3 * QApplication::startDragDistance()),
+                     port->mapToGlobal(at + QPoint(0, 3 * QApplication::startDragDistance())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "start 3", "end"}));
+    EXPECT_FALSE(fv().leftDown()) << "the release went to the drag";
+    // The keyboard moves the selection again.
+    list->setCurrentIndex(list->model()->index(1, 0));
+    EXPECT_EQ(form.PlayList.itemIndex(), 1);
+}
+
+// The popup menu opened by a right press takes the release; the control gets
+// its mouse-up when the menu closes, so nothing stays "held" on it.
+TEST_F(FormViewTest, ARightPressThatOpensThePopupEndsWhenTheMenuCloses) {
+    QWidget* port = fv().clientOf(form.PlayList);
+    int ups = 0;
+    form.PlayList.onMouseUp = [&](MouseButton b, ShiftState, int, int) { ups += b == MouseButton::Right; };
+    mouse(port, QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 3));
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ups, 0);
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ups, 1);
+    // Without a popup the release itself comes, once.
+    form.PlayList.setPopupMenu(nullptr);
+    form.Player.setPopupMenu(nullptr);
+    mouse(port, QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 3));
+    mouse(port, QEvent::MouseButtonRelease, Qt::RightButton, QPoint(5, 3));
+    EXPECT_EQ(ups, 2);
+}
+
 TEST_F(FormViewTest, CloseButtonAsksTheFormFirst) {
     bool allow = false;
     form.onCloseQuery = [&](bool& can) { can = allow; };

@@ -38,7 +38,7 @@ TEST(TonelloStartup, WithoutStoredSettingsTheDesignedDefaultsHold) {
     EXPECT_TRUE(f.FirstRun);
     EXPECT_EQ(f.MusicFolder, m.home + "/Music");
     EXPECT_EQ(f.DownloadFolder2, m.home + "/Music/Amazon MP3");
-    EXPECT_EQ(f.PlayOpenDialog.fileName, m.home + "/Documents/Orvelia/Playlist.txt");
+    EXPECT_EQ(f.PlaylistOpenDialog.fileName, m.home + "/Documents/Orvelia/Playlist.txt");
     EXPECT_EQ(f.DeckFiles[3], data + "/Play4.mp3");
 
     // The evening's log: 20:00 on 11 Dec 2026 gives the log of that day.

@@ -1,29 +1,80 @@
 // Tonello shown in one state and grabbed into a PNG, for screenshots:
-//   qb_tonello_shots eq|sound|help:<context>|info|dark out.png
+//   qb_tonello_shots eq|sound|help:<context>|info|dark|playlist:<0..4|play> out.png
 // It runs the real program (real windows, dialogs, settings in the caller's
 // home) and acts as the user would to reach the state, then grabs the screen.
+// "playlist:n" writes a small library into the caller's (empty) data folder
+// first and adds n titles to the playlist; "playlist:play" adds one and
+// starts it, so that the last line has left the list; "playlist:drag" adds
+// four and drags the first line onto the third with the real mouse (through
+// `xdotool`), then prints the playlist's order.
 #include <QApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/sdl_output.h"
+#include "platform/audio/testing/wav_writer.h"
 #include "platform/core/event_loop.h"
 #include "platform/messages/socket_message_bus.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/form_view.h"
 #include "platform/qt/qt_view.h"
 #include "platform/settings/reg_file_store.h"
 #include "platform/system/alsa_sdl_devices.h"
 #include "platform/system/system_drives.h"
 #include "platform/system/system_processes.h"
 #include "platform/system/xdg_known_folders.h"
+#include "platform/core/datetime.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/list_file_names.h"
 #include "tonello/player/tonello_program.h"
+
+namespace {
+
+// Two genre pages, "Oldies" (page 0) and "Pop" (page 1, shown at start); two
+// Pop titles were played an hour ago.
+void writeLibrary(qb::KnownFolders& folders) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/tmp";
+    const std::string data = folders.localAppData().value_or(home) + "/Quillbrook/Orvelia";
+    const std::string music = home + "/Musik";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(music);
+    const double hourAgo = qb::systemNow() - 1.0 / 24;
+    const struct {
+        const char* list;
+        const char* artist;
+        const char* title;
+        bool played;
+    } titles[] = {
+        {"Oldies", "Elvis Presley", "Hound Dog", false}, {"Pop", "Nena", "99 Luftballons", true},
+        {"Pop", "ABBA", "Waterloo", false},              {"Pop", "Madonna", "Like a Prayer", true},
+        {"Pop", "a-ha", "Take on Me", false},            {"Pop", "Queen", "Radio Ga Ga", false},
+        {"Pop", "Falco", "Rock Me Amadeus", false},
+    };
+    for (const char* list : {"Oldies", "Pop"}) qb::createEmptyListFile(data + "/" + qb::listFileName(list));
+    for (const auto& t : titles) {
+        qb::TitleRecord r;
+        r.Interpret = t.artist;
+        r.Titel = t.title;
+        r.Genre = t.list;
+        r.Liste = t.list;
+        r.Gespielt = t.played ? hourAgo : 0;
+        r.Pfad = music + "/" + t.artist + " - " + t.title + ".wav";
+        qb::audiotest::writeWav(r.Pfad, qb::audiotest::sine(440, 0.02, 30));
+        qb::appendTitleRecord(data + "/" + qb::listFileName(t.list), r);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -55,6 +106,9 @@ int main(int argc, char** argv) {
     services.drives = &drives;
     services.devices = &devices;
     services.audio = &audio;
+
+    const bool playlist = state.rfind("playlist:", 0) == 0;
+    if (playlist) writeLibrary(folders);
 
     qb::tonello::TonelloProgram program(services);
     if (!program.start()) return 1;
@@ -94,6 +148,39 @@ int main(int argc, char** argv) {
             program.HelpForm->showContext(std::atoi(state.c_str() + 5));
         } else if (state == "dark") {
             f.FarbedunkelItem.click();
+        } else if (playlist) {
+            const std::string n = state.substr(9);
+            const int lines = n == "play" ? 1 : n == "drag" ? 4 : std::atoi(n.c_str());
+            for (int i = 0; i < lines && i < f.DateiListBox.count(); ++i) {
+                f.DateiListBox.selectItem(i);
+                f.AddItem.click();
+            }
+            if (n == "play") f.PlayItem.click();
+            if (n == "drag") {
+                // Press on line 0, move past the drag distance, on to line 2, release.
+                view.sync();
+                QWidget* port = view.viewOf(f).clientOf(f.PlayListBox);
+                const int h = f.PlayListBox.itemHeight();
+                const QPoint from = port->mapToGlobal(QPoint(60, h / 2));
+                const QPoint to = port->mapToGlobal(QPoint(60, 2 * h + h / 2));
+                auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+                QStringList args{"mousemove"};
+                args << xy(from) << "mousedown" << "1" << "sleep" << "0.3" << "mousemove" << xy(from + QPoint(0, 12))
+                     << "sleep" << "0.3" << "mousemove" << xy(to) << "sleep" << "0.3" << "mousemove"
+                     << xy(to + QPoint(1, 0)) << "sleep" << "0.3" << "mouseup" << "1";
+                QProcess::startDetached("xdotool", args);
+                qb::singleShot(loop, 3000, [&] {
+                    std::string order;
+                    for (const std::string& line : f.PlayListBox.items().strings())
+                        order += std::string(line.substr(6, line.find(" / ") - 6)) + "; ";
+                    std::printf("order: %sselected %d, ListBusy %d, prepared first line %d\n", order.c_str(),
+                                f.PlayListBox.itemIndex(), f.ListBusy ? 1 : 0,
+                                f.Prepared.item == f.PlayListBox.items()[0] ? 1 : 0);
+                    grab();
+                    loop.quit(result);
+                });
+                return;
+            }
         }
         qb::singleShot(loop, 800, [&] {
             grab();

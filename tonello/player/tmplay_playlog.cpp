@@ -1,0 +1,84 @@
+// The play log of the main window: ten seconds after a title from the
+// library started (or at once when it is stopped or the program closes), its
+// record's Gespielt and a line in the day's play log; "Zurücksetzen" and
+// "Wiederherstellen" of all start times.
+//
+// Gespielt is written by changing only its own eight bytes of the record, so
+// that Tonello_Preview writing Intro or Outro of the same record at the same
+// moment loses nothing. A log line or a Gespielt that cannot be written is
+// not reported.
+#include <string>
+#include <vector>
+
+#include "platform/core/event_loop.h"
+#include "platform/core/text.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/play_log.h"
+#include "tonello/library/played_times.h"
+#include "tonello/library/title_item.h"
+#include "tonello/player/tmplay_form.h"
+
+namespace qb::tonello {
+
+void TMPlayForm::LogStartedTitle() {
+    PostTimer.setEnabled(false);
+    // 1. Titles from the library only; download titles are neither logged
+    // nor marked.
+    const std::optional<TitleAddress> at =
+        isDownloadItem(CurrentItem) ? std::nullopt : titleItemAddress(CurrentItem);
+    if (at && at->page >= 0 && static_cast<std::size_t>(at->page) < PageTable.size()) {
+        const std::string list = DataFolder + "/" + PageTable[static_cast<std::size_t>(at->page)];
+        if (const std::optional<TitleRecord> record = readTitleRecord(list, at->record)) {
+            // Only if the record still holds the title that was read.
+            writeTitleRecordField(list, at->record, RecordField::Gespielt, StartTime, record->Pfad);
+            text::appendCrLfLine(PlayLogFile,
+                                 playLogLine(StartTime, ZufallCheckBox.checked(), record->Interpret, record->Titel));
+            if (at->page == CurrentPage) refillTitleList();
+        }
+    }
+    // 2.
+    AddRandomTitle();
+    // 3.
+    ColourPlaylist();
+    PrepareNext();
+}
+
+void TMPlayForm::refillTitleList() {
+    const int top = DateiListBox.topIndex();
+    const int selected = DateiListBox.itemIndex();
+    ShowPage();
+    DateiListBox.setTopIndex(top);
+    DateiListBox.setItemIndex(selected);
+}
+
+void TMPlayForm::ResetItemClick() {
+    if (RewritingTimes) return;
+    RewritingTimes = true;
+    ListBusy = true;
+    for (int p = 0; p <= LastPage; ++p) {
+        resetPlayedTimes(DataFolder + "/" + PageTable[static_cast<std::size_t>(p)]);
+        svc_.loop->processPending();  // the window stays responsive
+    }
+    refillTitleList();
+    ListBusy = false;
+    RewritingTimes = false;
+}
+
+void TMPlayForm::UndoresetItemClick() {
+    if (RewritingTimes) return;
+    RewritingTimes = true;
+    ListBusy = true;
+    std::vector<PlayLogEntry> entries;
+    if (readPlayLog(PlayLogFile, LogDate, entries) && !entries.empty()) {
+        const PlayLogMoments moments(entries);
+        for (int p = 0; p <= LastPage; ++p) {
+            restorePlayedTimes(DataFolder + "/" + PageTable[static_cast<std::size_t>(p)], moments);
+            svc_.loop->processPending();
+        }
+    }
+    refillTitleList();
+    ListBusy = false;
+    RewritingTimes = false;
+}
+
+}  // namespace qb::tonello
