@@ -49,9 +49,20 @@ struct Remote : ::testing::Test {
     }
     // Two pages before it; page 1, shown at start, holds ABBA (record 1),
     // Cher (0) and Nena (2) in that order.
+    // The titles' files exist, so that the playlist keeps them.
     void library() {
-        writeList(m, "A", {{"Elvis", "Hound Dog"}});
-        writeList(m, "B", {{"Cher", "Believe"}, {"ABBA", "Waterloo"}, {"Nena", "Irgendwie"}});
+        writeList(m, "A", {{"Elvis", "Hound Dog", "Pop", wav("Elvis", 2)}});
+        writeList(m, "B", {{"Cher", "Believe", "Pop", wav("Cher", 2)},
+                           {"ABBA", "Waterloo", "Pop", wav("ABBA", 2)},
+                           {"Nena", "Irgendwie", "Pop", wav("Nena", 2)}});
+    }
+    std::string wav(const std::string& name, double seconds = 20) {
+        const std::string path = m.home + "/" + name + ".wav";
+        EXPECT_TRUE(writeWav(path, makeSignal(44100, 2, static_cast<std::int64_t>(seconds * 44100),
+                                              [](std::int64_t i, int) {
+                                                  return static_cast<float>(0.3 * std::sin(0.05 * static_cast<double>(i)));
+                                              })));
+        return path;
     }
     void TearDown() override {
         if (previewWindow) m.messages.unregisterWindow(previewWindow);
@@ -78,12 +89,8 @@ struct Remote : ::testing::Test {
     }
     // A playable title (a WAV of some seconds) in the list file, its line at
     // the end of the playlist.
-    void addTitle(const std::string& name, double seconds = 20) {
-        const std::string path = m.home + "/" + name + ".wav";
-        ASSERT_TRUE(writeWav(path, makeSignal(44100, 2, static_cast<std::int64_t>(seconds * 44100),
-                                              [](std::int64_t i, int) {
-                                                  return static_cast<float>(0.3 * std::sin(0.05 * static_cast<double>(i)));
-                                              })));
+    void addTitle(const std::string& name) {
+        const std::string path = wav(name);
         TitleRecord r;
         r.Interpret = "Band";
         r.Titel = name;
