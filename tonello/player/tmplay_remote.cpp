@@ -42,6 +42,25 @@ void jogList(ListBox& list, int& accumulator, int d2) {
 
 void toggle(CheckBox& box) { box.setChecked(!box.checked()); }
 
+// The remote take-over of the volume (code 11, note 33 down): the volume bar
+// goes to its take-over position. The position to give back is taken only
+// when the remote take-over does not hold the volume already, so a repeated
+// press never takes the lowered volume for it.
+void holdVolume(TMPlayForm& f) {
+    if (!f.RemoteVolumeHeld) {
+        f.RemoteVolumeMemo = f.LsTrackBar.position();
+        f.RemoteVolumeHeld = true;
+    }
+    f.LsTrackBar.setPosition(takeoverPosition(f.RemoteVolumeMemo, f.TOLSTrackBar.position()));
+}
+
+// Code 12, note 33 up: the volume comes back only when the remote take-over
+// holds it (a release without a press leaves the volume alone).
+void releaseVolume(TMPlayForm& f) {
+    if (f.RemoteVolumeHeld && f.TOCheckBox.checked()) f.LsTrackBar.setPosition(f.RemoteVolumeMemo);
+    f.RemoteVolumeHeld = false;
+}
+
 }  // namespace
 
 void TMPlayForm::connectRemote() { RadTimer.onTimer = [this] { RadTimerTimer(); }; }
@@ -66,19 +85,14 @@ void TMPlayForm::RemoteCommand(std::uint32_t w, std::int32_t l) {
             bringToFront();
             break;
         case cmd::TakeOverOn:
-            if (TOCheckBox.checked() && !RemoteVolumeHeld) {
-                RemoteVolumeMemo = LsTrackBar.position();
-                RemoteVolumeHeld = true;
-                LsTrackBar.setPosition(takeoverPosition(RemoteVolumeMemo, TOLSTrackBar.position()));
-            }
+            if (TOCheckBox.checked()) holdVolume(*this);
             if (!EinzelnCheckBox.checked() && UeberblendScrollBar.position() < 60) {
                 RemoteCrossMemo = UeberblendScrollBar.position();
                 UeberblendScrollBar.setPosition(60);
             }
             break;
         case cmd::TakeOverOff:
-            if (TOCheckBox.checked() && RemoteVolumeHeld) LsTrackBar.setPosition(RemoteVolumeMemo);
-            RemoteVolumeHeld = false;
+            releaseVolume(*this);
             if (!EinzelnCheckBox.checked()) UeberblendScrollBar.setPosition(RemoteCrossMemo);
             break;
         case cmd::PlayItem: PlayItemClick(); break;
@@ -102,7 +116,10 @@ void TMPlayForm::RemoteCommand(std::uint32_t w, std::int32_t l) {
 
     const std::uint32_t status = p.midi.status;
     const std::uint32_t d1 = p.midi.data1;
-    const int d2 = static_cast<int>(p.midi.data2);  // 0..65535
+    // MIDI data bytes have 7 bits: anything else is no controller's message
+    // (and would drive a bar past its end, the volume to the loudest).
+    if (d1 > 127 || p.midi.data2 > 127) return;
+    const int d2 = static_cast<int>(p.midi.data2);
     // The preview steers with channel 3 while it has a title of ours.
     if (PreviewActive && (status == st::NoteCh3 || status == st::ControlCh3)) return;
     const bool noteOn = d2 > 0;
@@ -111,15 +128,10 @@ void TMPlayForm::RemoteCommand(std::uint32_t w, std::int32_t l) {
     case st::NoteCh2:
         if (d1 == note::NoteTakeOverHold) {
             // The one note that also acts when released.
-            if (!TOCheckBox.checked()) return;
-            if (noteOn && !RemoteVolumeHeld) {
-                RemoteVolumeMemo = LsTrackBar.position();
-                RemoteVolumeHeld = true;
-                LsTrackBar.setPosition(takeoverPosition(RemoteVolumeMemo, TOLSTrackBar.position()));
-            } else if (!noteOn && RemoteVolumeHeld) {
-                LsTrackBar.setPosition(RemoteVolumeMemo);
-                RemoteVolumeHeld = false;
-            }
+            if (!noteOn)
+                releaseVolume(*this);
+            else if (TOCheckBox.checked())
+                holdVolume(*this);
             return;
         }
         if (!noteOn) return;

@@ -520,6 +520,18 @@ TEST_F(Remote, TakeOverNoteHoldsTheVolumeOnlyWhileDown) {
     f().TOCheckBox.setChecked(false);
     midi(145, 33, 127);
     EXPECT_EQ(f().LsTrackBar.position(), 40);
+    // Take-over switched off while held: the release gives nothing back, and
+    // the next press takes the volume of that moment.
+    f().TOCheckBox.setChecked(true);
+    midi(145, 33, 127);
+    f().TOCheckBox.setChecked(false);
+    midi(145, 33, 0);
+    f().LsTrackBar.setPosition(30);
+    f().TOCheckBox.setChecked(true);
+    post(protocol::orvelia_cmd::TakeOverOn);
+    EXPECT_EQ(f().LsTrackBar.position(), takeoverPosition(30, 70));
+    post(protocol::orvelia_cmd::TakeOverOff);
+    EXPECT_EQ(f().LsTrackBar.position(), 30);
 }
 
 // --- other codes ---
@@ -628,6 +640,9 @@ TEST_F(Remote, UnknownCodesAndMessagesAreIgnored) {
         packMidi(146, 6, 127), packMidi(146, 34, 127), packMidi(149, 4, 127),
         packMidi(177, 21, 0), packMidi(177, 97, 127), packMidi(178, 20, 127),       // unknown controllers
         packMidi(181, 3, 10), packMidi(181, 48, 10), 0xFFFFFFFFu,
+        // data bytes past 7 bits: no controller sends them
+        packMidi(177, 20, 200), packMidi(181, 47, 255), packMidi(177, 96, 255), packMidi(145, 228, 1),
+        packMidi(177, 20, 0) | 0x01000000u,
         packMidi(145, 100, 0), packMidi(146, 38, 0), packMidi(149, 9, 0),          // notes without velocity
     };
     for (std::uint32_t w : words) post(w, 777);
