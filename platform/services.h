@@ -15,6 +15,7 @@ class KnownFolders;    // platform/system/known_folders.h
 class Drives;          // platform/system/drives.h
 class SystemDevices;   // platform/system/system_devices.h (MIDI inputs, ...)
 class AudioEngine;     // platform/audio/audio_engine.h
+class Clipboard;       // platform/system/clipboard.h
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -26,6 +27,7 @@ struct Services {
     Drives* drives = nullptr;
     SystemDevices* devices = nullptr;
     AudioEngine* audio = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 }  // namespace qb

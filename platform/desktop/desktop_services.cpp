@@ -30,6 +30,7 @@ DesktopServices::DesktopServices() : audio(std::make_unique<SdlOutput>()) {
     services.drives = &drives;
     services.devices = &devices;
     services.audio = &audio;
+    services.clipboard = &clipboard;
 }
 
 void onSessionEnd(std::function<void()> handler) {

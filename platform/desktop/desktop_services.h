@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_engine.h"
 #include "platform/messages/socket_message_bus.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_view.h"
@@ -33,6 +34,7 @@ struct DesktopServices {
     SystemDrives drives;
     AlsaSdlDevices devices;
     AudioEngine audio;
+    QtClipboard clipboard;
     Services services;
 };
 

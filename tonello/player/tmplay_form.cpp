@@ -39,6 +39,7 @@ TMPlayForm::TMPlayForm(Services& services)
       UBcTimer(*services.loop, "UBcTimer", 100, false),
       UBlTimer(*services.loop, "UBlTimer", 100, false),
       PostTimer(*services.loop, "PostTimer", 10000, false),
+      RadTimer(*services.loop, "RadTimer", 50, false),
       svc_(services) {
     designControls();
     designMenus();
@@ -61,6 +62,7 @@ TMPlayForm::TMPlayForm(Services& services)
     connectOptions();
     connectHelp();
     wirePlaylist();
+    connectRemote();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -162,6 +164,7 @@ void TMPlayForm::readSettings() {
     PlaylistOpenDialog.initialDir = fs::path(s.playlist).parent_path().string();
     Anzahl = s.anzahl;
     TakeoverCrossMemo = s.ueberblend;  // "Jetzt Überblenden" returns here before its first press
+    RemoteCrossMemo = s.ueberblend;    // and so does the remote take-over
     Lied = s.lied;
     StartTime = s.start;
     // The save dialog starts where the open dialog does.
@@ -207,6 +210,7 @@ void TMPlayForm::StartTimerTimer() {
     if (svc_.devices->midiInputCount() >= 1) {
         StartProgram(protocol::padlinkCommandLine());
         // The jog-wheel timer of the remote control comes with it.
+        RadTimer.setEnabled(true);
     }
 }
 
@@ -219,6 +223,8 @@ void TMPlayForm::StartMidiItemClick() {
         svc_.messages->postMessage(padlink, protocol::padlink_cmd::Started, 0);
     else
         StartProgram(protocol::padlinkCommandLine());
+    // A controller started by hand gets its jog-wheel timer as well.
+    RadTimer.setEnabled(true);
 }
 
 void TMPlayForm::StartProgram(const protocol::CommandLine& commandLine) {
@@ -301,8 +307,8 @@ void TMPlayForm::UeberblendScrollBarChange() {
     UeberblendLabel.setCaption(buf);
 }
 
-std::int32_t TMPlayForm::windowMessage(const WindowMessage&) {
-    // The remote commands of the player are handled with the remote control.
+std::int32_t TMPlayForm::windowMessage(const WindowMessage& m) {
+    if (m.kind == MessageKind::PlayerCmd) RemoteCommand(m.wParam, m.lParam);
     return 0;
 }
 

@@ -412,6 +412,24 @@ public:
     Timer UBlTimer;
     Timer PostTimer;
 
+    // --- remote control (tmplay_remote.cpp) ---
+    // The window messages of the controller companion and of the preview: a
+    // command code of the orvelia_cmd table, else a packed MIDI message.
+    // Everything here runs on the window's thread, like every other handler.
+    void RemoteCommand(std::uint32_t w, std::int32_t l);
+    void RadTimerTimer();
+    void connectRemote();
+    // Every 50 ms, while the controller companion runs: unfinished jog turns
+    // fade away.
+    Timer RadTimer;
+    int FileJog = 0;      // jog accumulator of the title list
+    int PlaylistJog = 0;  // jog accumulator of the playlist (wheel and move)
+    // The remote take-over's own remembered positions (11/12, note 33). The
+    // cross-fade one starts as the stored value; the volume is given back only
+    // while the remote take-over holds it lowered.
+    int RemoteVolumeMemo = 64, RemoteCrossMemo = 10;
+    bool RemoteVolumeHeld = false;
+
     // The ten speed buttons that FormResize moves.
     std::array<SpeedButton*, 10> columnButtons();
 

@@ -37,6 +37,7 @@ Tonello::Tonello(Machine& m, int waveOutputs, int midiInputs, std::unique_ptr<Pr
     services.drives = &m.drives;
     services.devices = &devices;
     services.audio = audio.get();
+    services.clipboard = &m.clipboard;
 }
 
 Tonello::~Tonello() = default;

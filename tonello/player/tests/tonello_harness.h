@@ -16,6 +16,7 @@
 #include "platform/settings/reg_file_store.h"
 #include "platform/system/fixed_devices.h"
 #include "platform/system/fixed_drives.h"
+#include "platform/system/clipboard.h"
 #include "platform/system/fixed_known_folders.h"
 #include "platform/system/recording_processes.h"
 #include "tonello/player/tonello_program.h"
@@ -31,6 +32,7 @@ struct Machine {
     RegFileStore settings;
     FixedKnownFolders folders;
     FixedDrives drives;
+    MemoryClipboard clipboard;
 
     std::string settingsFile() const;
 };
