@@ -11,6 +11,7 @@
 #include "platform/audio/testing/lame.h"
 #include "platform/audio/testing/signal.h"
 #include "platform/audio/testing/wav_writer.h"
+#include "platform/settings/settings_key.h"
 #include "platform/testing/fifo_probe.h"
 #include "shared/protocol/commands.h"
 #include "tonello/library/list_file.h"
@@ -425,8 +426,22 @@ TEST_F(Player, TheTakeoverBoxDrawsTheCurveOfItsShapeAndOKHidesIt) {
         EXPECT_EQ(bmp.pixel(0, 0), clBlack) << "the frame";
         EXPECT_EQ(bmp.pixel(65, 65), clBlack) << "the frame";
     }
+    // OK without a sound card chosen only hides the box; with one chosen in
+    // the sound-card list it also stores it as the preview's card.
+    auto previewSD = [&] {
+        std::string v;
+        return SettingsKey(m.settings, kSettingsKey).readString("PreviewSD", v) ? v : std::string("(none)");
+    };
     f().TOOKButton.click();
     EXPECT_FALSE(f().TakeoverGroupBox.visible());
+    EXPECT_EQ(previewSD(), "(none)");
+    f().SoundkarteItem.click();
+    ASSERT_GT(f().SKListBox.count(), 0);
+    f().SKListBox.selectItem(0);
+    f().TakeoverItem.click();
+    f().TOOKButton.click();
+    EXPECT_FALSE(f().TakeoverGroupBox.visible());
+    EXPECT_EQ(previewSD(), f().SKListBox.items()[0]);
 }
 
 TEST_F(Player, TheShapeBarReshapesARunningFade) {
