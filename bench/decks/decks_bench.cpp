@@ -8,7 +8,8 @@
 // 2. From starting a title at 60 s into the file (a seek and a play right
 //    after opening it) to its first sample in the output, on an output that
 //    pulls 1024-frame buffers in real time.
-// 3. Peak memory with four such titles loaded and decoded.
+// 3. Peak memory with four such titles loaded and decoded (the peak is
+//    counted from after the bench's own making of the title, in MiB).
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/mixer.h"
@@ -88,6 +89,15 @@ long peakKb() {
     return -1;
 }
 
+// Starts the peak anew from the present use, so that the source signal the
+// bench made and freed does not count; false where the kernel cannot.
+bool resetPeak() {
+    std::ofstream s("/proc/self/clear_refs");
+    s << "5";
+    s.flush();
+    return static_cast<bool>(s);
+}
+
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
@@ -108,6 +118,7 @@ int main(int argc, char** argv) {
     }));
     if (!audiotest::runLame({"-b", "128"}, wav, mp3)) return 1;
     std::filesystem::remove(wav);
+    const bool peakFromHere = resetPeak();
     const long baseKb = peakKb();
 
     auto out = std::make_unique<PacedOutput>();
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
         if (len <= 0) return 1;
         engine.freeStream(h);
     }
-    std::printf("load deck (%.0f min MP3, copy + open): %.1f ms\n", minutes, best);
+    std::printf("load deck (%g min MP3, copy + open): %.1f ms\n", minutes, best);
 
     // Start 60 s in, at once after opening.
     const std::string deck = dir + "/Play2.mp3";
@@ -151,8 +162,9 @@ int main(int argc, char** argv) {
     }
     const auto t1 = Clock::now();
     while (engine.decodingStreams() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::printf("four decks decoded in %.0f ms; peak memory %.0f MB (%.0f MB before the engine)\n", ms(Clock::now() - t1),
-                peakKb() / 1024.0, baseKb / 1024.0);
+    std::printf("four decks decoded in %.0f ms; peak memory %.0f MiB (%.0f MiB before the engine%s)\n",
+                ms(Clock::now() - t1), peakKb() / 1024.0, baseKb / 1024.0,
+                peakFromHere ? "" : "; the peak includes making the source");
     for (StreamHandle s : four) engine.freeStream(s);
     engine.free();
     std::filesystem::remove_all(dir);

@@ -7,6 +7,7 @@
 #include "platform/audio/decode_wav.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/peaking_filter.h"
+#include "platform/core/regular_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,10 +93,12 @@ StreamHandle AudioEngine::createStream(const std::string& path) {
     std::shared_ptr<SoundBuffer> sound;
     unsigned char head[12] = {};
     std::size_t n = 0;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
+    // Only a regular file: a FIFO or device named like a title would hold
+    // the caller (the user-interface thread) forever.
+    std::FILE* f = openRegularFileStream(path);
+    if (!f) return 0;
+    n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
     std::unique_ptr<Mp3Source> mp3;
     if (n > 0 && !looksLikeWav(head, n)) {
         mp3 = Mp3Source::open(path);

@@ -7,12 +7,14 @@
 namespace qb::tonello {
 
 std::string formatMs(std::int32_t ms) {
-    // Truncating division, as the count-downs have always read: -5,000 ms is
-    // minute 0 and second -5.0.
-    const std::int32_t minutes = ms / 60000;
-    const double seconds = (ms % 60000) / 1000.0;
-    char m[16], s[16];
-    std::snprintf(m, sizeof m, "%2d", static_cast<int>(minutes));
+    // Rounded to tenths first, so that 59,950 ms reads "01:00.0" and never
+    // "00:60.0". Truncating division, as the count-downs have always read:
+    // -5,000 ms is minute 0 and second -5.0.
+    const long tenths = std::lround(ms / 100.0);
+    const long minutes = tenths / 600;
+    const double seconds = static_cast<double>(tenths % 600) / 10.0;
+    char m[24], s[24];
+    std::snprintf(m, sizeof m, "%2ld", minutes);
     std::snprintf(s, sizeof s, "%4.1f", seconds);
     std::string mm(m), ss(s);
     if (!mm.empty() && mm[0] == ' ') mm[0] = '0';

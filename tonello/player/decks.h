@@ -39,7 +39,8 @@ constexpr int deckBefore(int deck) { return deck <= 1 ? kDeckCount : deck - 1; }
 // The cross-fade time of a scroll-bar position: position × 500 ms, 60 is 90 s.
 constexpr std::int32_t crossFadeMs(int position) { return position == 60 ? 90000 : position * 500; }
 
-// "mm:ss.d"; negative values carry the minus in the seconds part ("00:-5.0").
+// "mm:ss.d" of ms rounded to tenths; negative values carry the minus in the
+// seconds part ("00:-5.0").
 std::string formatMs(std::int32_t ms);
 
 // The volume-bar position while the operator speaks: 127 − (127 − v) ×

@@ -8,6 +8,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "shared/id3/id3_reader.h"
 #include "shared/protocol/captions.h"
@@ -29,8 +30,10 @@ enum class CopyResult { Ok, SourceFailed, TargetFailed };
 // Copies source over target in blocks of 64 KiB. The copy is written beside
 // the target and then put in its place, so that nothing that still reads the
 // old copy (a decoder finishing its last page) ever sees a half-written file.
+// Only a regular file is read: a FIFO or device named like a title would
+// hold the window forever.
 CopyResult copyToDeck(const std::string& source, const std::string& target) {
-    std::FILE* in = std::fopen(source.c_str(), "rb");
+    std::FILE* in = openRegularFileStream(source);
     if (!in) return CopyResult::SourceFailed;
     const std::string temp = target + ".neu";
     std::FILE* out = std::fopen(temp.c_str(), "wb");
@@ -84,6 +87,9 @@ void TMPlayForm::wireDecks() {
     TOLSTrackBar.onChange = [this] { TOLSTrackBarChange(); };
     TOOKButton.onClick = [this] { TOOKButtonClick(); };
     CrossImage.setBitmap(Bitmap(67, 67));
+    // The caption follows the bar from the start, not only from its first
+    // change (a stored position equal to the designed one changes nothing).
+    TOLSTrackBarChange();
 }
 
 void TMPlayForm::deckError(const char* text) {
@@ -115,7 +121,12 @@ bool TMPlayForm::LoadDeck(const std::string& path) {
             deckError("Error copytoplay open");
             file.clear();
             break;
-        case CopyResult::TargetFailed: deckError("Error copytoplay save"); break;
+        case CopyResult::TargetFailed:
+            // The deck's copy still holds an earlier title: the title plays
+            // from its own place instead of under another title's labels.
+            deckError("Error copytoplay save");
+            file = path;
+            break;
         }
     }
     // 4.

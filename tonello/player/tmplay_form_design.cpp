@@ -148,9 +148,9 @@ void TMPlayForm::designControls() {
     Titel1Label.setBounds(8, 38, 264, 16);
     Titel2Label.setBounds(8, 56, 264, 16);
     InterpretLabel.setBounds(8, 74, 264, 16);
-    AlbumLabel.setBounds(8, 92, 250, 16);
+    AlbumLabel.setBounds(8, 92, 226, 16);
     AlbumLabel.setHint("Album");
-    JahrLabel.setBounds(264, 92, 60, 16);
+    JahrLabel.setBounds(238, 92, 38, 16);  // beside "Zufall", not under it
     JahrLabel.setHint("Jahr");
     PlayListBox.setBounds(8, 124, 344, 364);
     PlayListBox.setFont(listFont);

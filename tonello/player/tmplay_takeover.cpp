@@ -31,7 +31,9 @@ void TMPlayForm::TakeoverItemClick() {
 void TMPlayForm::TOLSTrackBarChange() { TOLSLabel.setCaption(std::to_string(100 - TOLSTrackBar.position()) + " %"); }
 
 void TMPlayForm::TOOKButtonClick() {
-    // The chosen sound card is stored with the sound-card settings.
+    // A sound card selected in the sound-card box becomes the preview's, as
+    // with that box's own OK button.
+    storePreviewSoundCard();
     TakeoverGroupBox.setVisible(false);
 }
 

@@ -1,6 +1,7 @@
 // The decks measured through the recorded mix of the virtual output: the
 // automatic cross-fade, end points, the deck rotation, the crossfader, Play
-// during playback, pause, vanished files and the video announcement.
+// during playback, pause, vanished files, special files, a failed deck copy,
+// the take-over box, the volume items, "Stop 2" and the video announcement.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +11,13 @@
 #include "platform/audio/testing/lame.h"
 #include "platform/audio/testing/signal.h"
 #include "platform/audio/testing/wav_writer.h"
+#include "platform/settings/settings_key.h"
+#include "platform/testing/fifo_probe.h"
 #include "shared/protocol/commands.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/title_item.h"
+#include "tonello/player/cross_curve.h"
 #include "tonello/player/tests/tonello_harness.h"
 
 namespace qb::tonello::testing {
@@ -87,6 +91,18 @@ struct Player : ::testing::Test {
         t.outputView->clearCaptured();
         f().PlayItemClick();
     }
+    std::string mp3(int n, double seconds) {
+        const std::string p = m.home + "/t" + std::to_string(n) + ".mp3";
+        EXPECT_TRUE(runLame({"-b", "128"}, wav(n, seconds), p));
+        return p;
+    }
+    bool boxShown(const std::string& text) const {
+        for (const DialogCall& c : t.dialogs.calls())
+            if (c.kind == DialogKind::Message && c.text == text) return true;
+        return false;
+    }
+    // The output gain of a volume-bar position (0 loudest, 127 silent).
+    static double gain(int position) { return waveVolumeGain(static_cast<std::uint32_t>(127 - position) * 512u); }
 };
 
 TEST_F(Player, TheDefaultCrossFadeStartsTheNextTitleFiveSecondsBeforeTheEndAndBothSoundTogether) {
@@ -301,7 +317,202 @@ TEST(FormatMs, MinutesAndTenths) {
     EXPECT_EQ(TMPlayForm::FormatMs(0), "00:00.0");
     EXPECT_EQ(TMPlayForm::FormatMs(187500), "03:07.5");
     EXPECT_EQ(TMPlayForm::FormatMs(-5000), "00:-5.0");
-    EXPECT_EQ(TMPlayForm::FormatMs(3599999), "59:60.0");
+    // Rounded to tenths before the minutes are split off: never ":60.0".
+    EXPECT_EQ(TMPlayForm::FormatMs(59950), "01:00.0");
+    EXPECT_EQ(TMPlayForm::FormatMs(59949), "00:59.9");
+    EXPECT_EQ(TMPlayForm::FormatMs(3599999), "60:00.0");
+    EXPECT_EQ(TMPlayForm::FormatMs(-59950), "-1:00.0");
+}
+
+TEST_F(Player, AFifoNamedLikeATitleIsRefusedAtOnce) {
+    for (const char* name : {"fifo.mp3", "fifo.wav"}) {
+        const std::string path = m.home + "/" + name;
+        bool loaded = true;
+        EXPECT_TRUE(qb::testing::returnsBesideFifo(path, [&] { loaded = f().LoadDeck(path); })) << name;
+        EXPECT_FALSE(loaded) << name;
+        EXPECT_EQ(f().Prepared.stream, 0u) << name;
+    }
+    EXPECT_TRUE(boxShown("Error copytoplay open"));
+    EXPECT_TRUE(boxShown("Error creating stream!"));
+}
+
+TEST_F(Player, AFailedDeckCopyPlaysTheTitleFromItsOwnPlaceNotTheOldCopy) {
+    if (!haveLame()) GTEST_SKIP() << "lame is needed to make MP3 titles";
+    // Deck 1's copy still holds title 2 (heard on the right); the new copy
+    // cannot be written beside it.
+    const std::string stale = mp3(2, 6);
+    fs::copy_file(stale, f().DeckFiles[0]);
+    fs::create_directory(f().DeckFiles[0] + ".neu");
+    addTitle(mp3(1, 6), "Eins");
+    EXPECT_TRUE(boxShown("Error copytoplay save"));
+    startPlaying();
+    ASSERT_EQ(f().CurrentDeck, 1);
+    m.loop.advance(1000);
+    EXPECT_GT(level(0, 200, 1000), 0.1) << "title 1 is heard";
+    EXPECT_LT(level(1, 0, 1000), 0.01) << "not the earlier title left in Play1.mp3";
+    EXPECT_EQ(f().Titel1Label.caption(), "t1");
+    EXPECT_EQ(fs::file_size(f().DeckFiles[0]), fs::file_size(stale)) << "the old copy is left as it was";
+}
+
+TEST(TakeoverPosition, TheVolumeBarMovesTowardsSilenceByTheShare) {
+    struct Case { int volume, share, lowered; };
+    for (const Case& c : {Case{40, 30, 66}, Case{0, 90, 114}, Case{0, 10, 13}, Case{127, 50, 127}, Case{64, 51, 96}})
+        EXPECT_EQ(takeoverPosition(c.volume, c.share), c.lowered) << c.volume << "/" << c.share;
+}
+
+TEST_F(Player, TheTakeoverBoxLowersTheVolumeWhileJetztUeberblendenIsHeld) {
+    // The share's caption: from the start (designed 51), then on every change.
+    EXPECT_EQ(f().TOLSLabel.caption(), "49 %");
+    for (auto [pos, text] : {std::pair{10, "90 %"}, {90, "10 %"}, {30, "70 %"}}) {
+        f().TOLSTrackBar.setPosition(pos);
+        EXPECT_EQ(f().TOLSLabel.caption(), text);
+    }
+    addTitle(wav(1, 30), "Eins");  // nothing follows it, so nothing cross-fades
+    f().LsTrackBar.setPosition(40);
+    startPlaying();
+    m.loop.advance(500);
+    f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
+    EXPECT_EQ(f().LsTrackBar.position(), 40) << "not ticked: the volume stays";
+    f().NextSpeedButton.mouseUp(MouseButton::Left, {}, 1, 1);
+    f().TOCheckBox.setChecked(true);
+    m.loop.advance(500);
+    f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
+    EXPECT_EQ(f().LsTrackBar.position(), 66);
+    m.loop.advance(500);
+    f().NextSpeedButton.mouseUp(MouseButton::Left, {}, 1, 1);
+    EXPECT_EQ(f().LsTrackBar.position(), 40);
+    m.loop.advance(500);
+    const double before = level(0, 600, 1000), held = level(0, 1100, 1500), after = level(0, 1600, 2000);
+    ASSERT_GT(before, 0.1);
+    EXPECT_NEAR(held / before, gain(66) / gain(40), 0.02) << "the mix is lowered while held";
+    EXPECT_NEAR(after / before, 1.0, 0.02) << "and comes back";
+}
+
+TEST(CrossCurve, TheShapeBowsBothCurvesAndKeepsTheirEnds) {
+    struct Case { double a, b; float incoming, outgoing; };
+    const Case cases[] = {
+        {0.25, 0.0, 0.25f, 0.75f},       // straight lines
+        {0.5, 1.0, 0.8183f, 0.8183f},    // bowed upwards: both loud in the middle
+        {0.5, -1.0, 0.1817f, 0.1817f},   // bowed downwards: a dip in the middle
+        {16 / 63.0, 1.0, 0.4819f, 0.9739f},
+        {0.0, 1.0, 0.0f, 1.0f},          // the ends stay for every shape
+        {1.0, -1.0, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const CrossVolumes v = crossVolumes(c.a, c.b);
+        EXPECT_NEAR(v.incoming, c.incoming, 0.001) << c.a << "/" << c.b;
+        EXPECT_NEAR(v.outgoing, c.outgoing, 0.001) << c.a << "/" << c.b;
+    }
+}
+
+TEST_F(Player, TheTakeoverBoxDrawsTheCurveOfItsShapeAndOKHidesIt) {
+    EXPECT_FALSE(f().TakeoverGroupBox.visible());
+    f().TakeoverItem.click();
+    ASSERT_TRUE(f().TakeoverGroupBox.visible());
+    // At x = 17 (fader share 16/63) the red curve (new title) and the blue
+    // one (old title) pass these rows; the other shapes leave them white.
+    struct Case { int shape, redY, blueY; };
+    const Case cases[] = {{64, 48, 17}, {127, 34, 3}, {1, 62, 31}};
+    for (const Case& c : cases) {
+        f().CrossxTrackBar.setPosition(c.shape);
+        const Bitmap& bmp = f().CrossImage.bitmap();
+        EXPECT_EQ(bmp.pixel(17, c.redY), clRed) << c.shape;
+        EXPECT_EQ(bmp.pixel(17, c.blueY), clBlue) << c.shape;
+        for (const Case& o : cases) {
+            if (o.shape == c.shape) continue;
+            EXPECT_EQ(bmp.pixel(17, o.redY), clWhite) << c.shape << " at " << o.redY;
+            EXPECT_EQ(bmp.pixel(17, o.blueY), clWhite) << c.shape << " at " << o.blueY;
+        }
+        EXPECT_EQ(bmp.pixel(0, 0), clBlack) << "the frame";
+        EXPECT_EQ(bmp.pixel(65, 65), clBlack) << "the frame";
+    }
+    // OK without a sound card chosen only hides the box; with one chosen in
+    // the sound-card list it also stores it as the preview's card.
+    auto previewSD = [&] {
+        std::string v;
+        return SettingsKey(m.settings, kSettingsKey).readString("PreviewSD", v) ? v : std::string("(none)");
+    };
+    f().TOOKButton.click();
+    EXPECT_FALSE(f().TakeoverGroupBox.visible());
+    EXPECT_EQ(previewSD(), "(none)");
+    f().SoundkarteItem.click();
+    ASSERT_GT(f().SKListBox.count(), 0);
+    f().SKListBox.selectItem(0);
+    f().TakeoverItem.click();
+    f().TOOKButton.click();
+    EXPECT_FALSE(f().TakeoverGroupBox.visible());
+    EXPECT_EQ(previewSD(), f().SKListBox.items()[0]);
+}
+
+TEST_F(Player, TheShapeBarReshapesARunningFade) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 30), "Zwei");
+    startPlaying();
+    m.loop.advance(500);
+    f().CrossTrackBar.setPosition(115);  // title 2 starts
+    f().CrossTrackBar.setPosition(60);   // a = 67/127
+    ASSERT_EQ(f().CurrentDeck, 2);
+    struct Case { int shape; double incoming, outgoing; };
+    const Case cases[] = {{127, 0.8447, 0.7895}, {1, 0.2105, 0.1553}, {64, 0.5276, 0.4724}};
+    double at = 500;
+    for (const Case& c : cases) {
+        f().CrossxTrackBar.setPosition(c.shape);
+        EXPECT_NEAR(t.audio->volume(f().Decks[1].stream), c.incoming, 0.002) << c.shape;
+        EXPECT_NEAR(t.audio->volume(f().Decks[0].stream), c.outgoing, 0.002) << c.shape;
+        m.loop.advance(400);
+        EXPECT_NEAR(level(1, at + 100, at + 400) / level(0, at + 100, at + 400), c.incoming / c.outgoing, 0.03)
+            << "measured in the mix, shape " << c.shape;
+        at += 400;
+    }
+}
+
+TEST_F(Player, LauterAndLeiserMoveTheVolumeBarByEightAndTheMixFollows) {
+    addTitle(wav(1, 30), "Eins");
+    f().LsTrackBar.setPosition(64);
+    startPlaying();
+    m.loop.advance(300);
+    f().LauterItem.click();
+    EXPECT_EQ(f().LsTrackBar.position(), 56);
+    m.loop.advance(300);
+    f().LeiserItem.click();
+    f().LeiserItem.click();
+    EXPECT_EQ(f().LsTrackBar.position(), 72);
+    m.loop.advance(300);
+    const double at64 = level(0, 100, 300), at56 = level(0, 400, 600), at72 = level(0, 700, 900);
+    ASSERT_GT(at64, 0.05);
+    EXPECT_NEAR(at56 / at64, gain(56) / gain(64), 0.02) << "louder";
+    EXPECT_NEAR(at72 / at64, gain(72) / gain(64), 0.02) << "quieter";
+    // The bar ends where its range ends: Leiser at the bottom is silence.
+    f().LsTrackBar.setPosition(4);
+    f().LauterItem.click();
+    EXPECT_EQ(f().LsTrackBar.position(), 0);
+    f().LsTrackBar.setPosition(123);
+    f().LeiserItem.click();
+    EXPECT_EQ(f().LsTrackBar.position(), 127);
+    m.loop.advance(300);
+    EXPECT_LT(level(0, 1000, 1200), 0.001);
+}
+
+TEST_F(Player, Stop2EndsTheFadingTitleAndKeepsTheNewOne) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 30), "Zwei");
+    startPlaying();
+    f().Stop2Item.click();  // only one title plays: nothing to end
+    EXPECT_NE(f().Decks[0].stream, 0u);
+    m.loop.advance(500);
+    f().CrossTrackBar.setPosition(115);
+    f().CrossTrackBar.setPosition(60);
+    ASSERT_EQ(f().CurrentDeck, 2);
+    m.loop.advance(300);
+    ASSERT_GT(level(0, 600, 800), 0.05) << "both are heard while the fader stands halfway";
+    f().Stop2Item.click();
+    EXPECT_EQ(f().Decks[0].stream, 0u);
+    EXPECT_EQ(f().CurrentDeck, 2);
+    EXPECT_EQ(f().Titel1Label.caption(), "title2");
+    m.loop.advance(400);
+    EXPECT_LT(level(0, 900, 1200), 0.001);
+    EXPECT_GT(level(1, 900, 1200), 0.05);
+    EXPECT_EQ(f().Countdown2Label.caption(), "00:00.0") << "the ended deck counts no more";
 }
 
 TEST_F(Player, AVanishedFileIsDroppedAndThePlaylistTurnsRed) {
