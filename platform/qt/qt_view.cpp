@@ -2,10 +2,12 @@
 
 #include "platform/controls/form.h"
 #include "platform/qt/form_view.h"
+#include "platform/qt/qt_german.h"
 
 namespace qb {
 
-QtView::QtView() = default;
+// Every program with windows makes one view: Qt's own dialogs speak German.
+QtView::QtView() { useGermanQtTexts(); }
 QtView::~QtView() = default;
 
 FormView& QtView::viewOf(Form& form) {

@@ -19,6 +19,7 @@
 #include "shared/id3/id3_reader.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
+#include "tonello/library/music_folder.h"
 
 namespace qb {
 
@@ -58,14 +59,6 @@ std::size_t utf8CharLength(std::string_view s, std::size_t i) {
 }
 
 std::string cut(std::string_view s, std::size_t maxBytes) { return std::string(text::cutUtf8(s, maxBytes)); }
-
-bool isMusicFileName(std::string_view name) {
-    if (name.size() <= 4) return false;
-    std::string ext(name.substr(name.size() - 4));
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext == ".MP3" || ext == ".WAV";
-}
 
 std::string errorReason(int err) {
     switch (err) {
@@ -123,11 +116,6 @@ struct ListState {
     std::string oldKeys;                              // the keys of `old`, one after the other
     std::unordered_map<std::string_view, Marks> old;  // into oldKeys; first equal record wins
     std::vector<std::uint8_t> pending;           // encoded records not written yet
-};
-
-struct DirEntry {
-    std::string name;
-    unsigned char type;
 };
 
 class Scan {
@@ -257,37 +245,21 @@ private:
         ListState& list = state(listName);
         if (!ensureCreated(list)) return false;
 
-        std::vector<DirEntry> entries;
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (dirent* e = ::readdir(dir)) {
-                const std::string_view n = e->d_name;
-                if (n == "." || n == "..") continue;
-                entries.push_back({std::string(n), e->d_type});
-            }
-            ::closedir(dir);
-        } else {
-            return true;  // a folder that cannot be listed is skipped
-        }
-        std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+        std::vector<FolderEntry> entries;
+        if (!readFolder(folder, entries)) return true;  // a folder that cannot be listed is skipped
 
         const std::string liste = cut(listName, kListeMaxBytes);
-        for (DirEntry& e : entries) {
+        for (const FolderEntry& e : entries) {
             std::string full = folder;
             if (full.empty() || full.back() != '/') full += '/';
             full += e.name;
-            unsigned char type = e.type;
-            if (type == DT_LNK || type == DT_UNKNOWN) {
-                struct stat t {};
-                if (::stat(full.c_str(), &t) != 0) continue;
-                type = S_ISDIR(t.st_mode) ? DT_DIR : S_ISREG(t.st_mode) ? DT_REG : DT_UNKNOWN;
-            }
-            if (type == DT_DIR) {
+            if (e.kind == EntryKind::Folder) {
                 if (e.name.front() == '.') continue;
                 parts.push_back(e.name);
                 const bool go = walk(full, parts);
                 parts.pop_back();
                 if (!go) return false;
-            } else if (type == DT_REG && isMusicFileName(e.name)) {
+            } else if (e.kind == EntryKind::File && isMusicFileName(e.name)) {
                 if (full.size() > kPfadMaxBytes) {
                     ++result_.skippedLongPath;
                     continue;

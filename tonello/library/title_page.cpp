@@ -4,19 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <numeric>
 #include <set>
-#include <system_error>
 #include <utility>
 
 #include "platform/core/datetime.h"
 #include "platform/core/text.h"
+#include "tonello/library/music_folder.h"
 #include "tonello/library/title_item.h"
 
 namespace qb {
-
-namespace fs = std::filesystem;
 
 std::string pageListName(std::string_view listFileName) {
     std::string_view name = listFileName;
@@ -88,27 +85,19 @@ void appendOverviewItems(const std::vector<TitleRecord>& records, int page, bool
 
 namespace {
 
-bool isMusicFile(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext == ".MP3" || ext == ".WAV";
-}
-
 void walk(const std::string& folder, std::vector<std::string>& out, std::set<std::pair<dev_t, ino_t>>& seen) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (!seen.emplace(st.st_dev, st.st_ino).second) return;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code e2;
-        if (it->is_directory(e2)) {
-            if (!name.empty() && name[0] != '.') walk(folder + "/" + name, out, seen);
-        } else if (isMusicFile(name)) {
-            out.push_back(buildDownloadItem(folder + "/" + name));
+    // The same reading of a folder as the scan's: only regular files (also
+    // through links) are titles.
+    std::vector<FolderEntry> entries;
+    if (!readFolder(folder, entries)) return;
+    for (const FolderEntry& e : entries) {
+        if (e.kind == EntryKind::Folder) {
+            if (e.name[0] != '.') walk(folder + "/" + e.name, out, seen);
+        } else if (e.kind == EntryKind::File && isMusicFileName(e.name)) {
+            out.push_back(buildDownloadItem(folder + "/" + e.name));
         }
     }
 }

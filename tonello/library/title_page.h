@@ -50,7 +50,8 @@ void appendOverviewItems(const std::vector<TitleRecord>& records, int page, bool
 
 // The download items of a folder and its sub-folders (those whose name does
 // not begin with "."): "DL" + four blanks + folder + "/" + file name for every
-// file ending in ".mp3" or ".wav" in any case. A folder reached twice (through
+// regular file (also through a link) ending in ".mp3" or ".wav" in any case;
+// FIFOs, sockets, devices and dangling links are left out. A folder reached twice (through
 // a link) is walked once; a missing folder adds nothing. Unsorted.
 void appendDownloadItems(const std::string& folder, std::vector<std::string>& out);
 

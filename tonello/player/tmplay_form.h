@@ -237,6 +237,7 @@ public:
     double LogDate = 0;
     std::string PlayLogFile;
     int CurrentPage = 1;
+    int PageFills = 0;  // ShowPage calls begun; a fill that sees a newer one stops
     std::vector<std::string> PageTable;  // list-file names, page order
     int LastPage = -1;
     double StartTime = 0;                // start of the title started last

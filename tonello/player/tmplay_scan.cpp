@@ -59,7 +59,9 @@ void TMPlayForm::FileSearchItemClick() {
     std::string root = *chosen;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
 
-    // 4. The count starts again; the music folder is the new root.
+    // 4. The count starts again; the music folder is the new root. A scan
+    // that fails puts the old lists back, and with them the old count.
+    const int oldAnzahl = Anzahl;
     Anzahl = 0;
     MusicFolder = root;
     int pump = kScanPumpFolders;
@@ -75,7 +77,7 @@ void TMPlayForm::FileSearchItemClick() {
                 svc_.loop->processPending();
             }
         });
-    Anzahl = static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF));
+    Anzahl = result.ok ? static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF)) : oldAnzahl;
     AuswahlGroupBox.setCaption(oldCaption);
     StatusBar1.setPanelText(0, std::to_string(Anzahl) + " Titel gefunden");
     Scanning = false;

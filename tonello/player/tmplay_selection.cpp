@@ -4,6 +4,7 @@
 // by tonello/library/title_page.h; the list box gets each page in one go,
 // filled while hidden.
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ void TMPlayForm::LoadPageList() {
 std::string TMPlayForm::PlayedTimeText(double played) const { return qb::PlayedTimeText(played, svc_.loop->now()); }
 
 void TMPlayForm::ShowPage() {
+    // The overview pages let pending events run while they read the lists; a
+    // page change among them shows its own page, and this fill, overtaken,
+    // stops without touching the list or its caption.
+    const int fill = ++PageFills;
     std::vector<std::string> items;
     std::string caption;
     bool sorted = true;
@@ -93,9 +98,11 @@ void TMPlayForm::ShowPage() {
             if (readAllTitleRecords(DataFolder + "/" + PageTable[static_cast<std::size_t>(p)], records))
                 appendOverviewItems(records, p, titles, items);
             svc_.loop->processPending();
+            if (PageFills != fill) return;
         }
         sortTitleItems(items);
     }
+    assert(PageFills == fill);
     // One fill while hidden: the list shows the page once.
     const int selected = std::max(DateiListBox.itemIndex(), 0);
     DateiListBox.hide();

@@ -1,12 +1,62 @@
 // Page names, search words and letter jumps of the title selection.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "tonello/library/title_item.h"
 #include "tonello/library/title_page.h"
 #include "tonello/library/title_search.h"
 #include "tonello/library/title_record.h"
 
 namespace qb {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The "Download" page lists regular music files only, also through links:
+// a FIFO, a socket, a device node or a link to nothing named "*.mp3" is no
+// title (the player would block opening a FIFO).
+TEST(TitlePage, DownloadListsOnlyRegularMusicFiles) {
+    // Short, so that a socket's path fits its address.
+    char tmpl[] = "/tmp/qbdl-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string d = tmpl;
+    fs::create_directories(d + "/sub");
+    fs::create_directories(d + "/.versteckt");
+    for (const char* f : {"/a.mp3", "/b.WAV", "/sub/c.mp3", "/.versteckt/d.mp3", "/e.ogg"})
+        std::ofstream(d + f) << "x";
+    fs::create_symlink(d + "/a.mp3", d + "/gut.mp3");
+    fs::create_symlink(d + "/fehlt.mp3", d + "/weg.mp3");
+    ASSERT_EQ(::mkfifo((d + "/neu.mp3").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = d + "/sock.mp3";
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    // A device node needs root; where it can be made, it is left out too.
+    ::mknod((d + "/null.mp3").c_str(), S_IFCHR | 0600, makedev(1, 3));
+
+    std::vector<std::string> items;
+    appendDownloadItems(d, items);
+    std::vector<std::string> paths;
+    for (const std::string& item : items) paths.emplace_back(titleItemPath(item));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{d + "/a.mp3", d + "/b.WAV", d + "/gut.mp3", d + "/sub/c.mp3"}));
+    ::close(sock);
+    fs::remove_all(d);
+}
 
 TEST(TitlePage, PageNamesFromListFileNames) {
     EXPECT_EQ(pageListName("DateilistePop.dat"), "Pop");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/controls/control.h"
 #include "tonello/player/side_forms.h"
 #include "tonello/player/tests/selection_fixture.h"
 
@@ -85,6 +86,85 @@ TEST_F(SaveAs, AFailedTargetLeavesNothingAndSaysSo) {
     f.FileSaveAsItem.click();
     EXPECT_FALSE(fs::exists(m.home + "/Weg"));
     EXPECT_EQ(t.dialogs.count(DialogKind::Message), ::geteuid() != 0 ? 2 : 1);
+}
+
+// The copy is written beside the target and renamed over it: when the rename
+// fails (the name is taken by a folder that is not empty, which also fails
+// as root), the folder stays as it was and no temporary file is left.
+TEST_F(SaveAs, AFailedRenameLeavesTheFolderAndNoTemporaryFile) {
+    Tonello t(m);
+    ASSERT_TRUE(t.program.start());
+    const std::string target = m.home + "/Export/Nena.mp3";
+    fs::create_directories(target);
+    std::ofstream(target + "/drin.txt") << "bleibt";
+    t.dialogs.answerSave(target);
+    t.form().FileSaveAsItem.click();
+
+    ASSERT_EQ(t.dialogs.count(DialogKind::Message), 1);
+    const DialogCall* msg = t.dialogs.last(DialogKind::Message);
+    EXPECT_EQ(msg->text, "Die Datei konnte nicht gespeichert werden:\n" + target);
+    EXPECT_EQ(msg->icon, MsgIcon::Error);
+    EXPECT_EQ(t.program.CopyForm->DateinameLabel.caption(), "Fehler beim Kopieren");
+    EXPECT_TRUE(t.program.CopyForm->OKBitBtn.enabled());
+    EXPECT_FALSE(t.form().Copying);
+    // The folder untouched, nothing else in "Export".
+    ASSERT_TRUE(fs::is_directory(target));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m.home + "/Export")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Nena.mp3"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1);
+    std::ifstream in(target + "/drin.txt");
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "bleibt");
+}
+
+// Records every position the copy window's progress bar takes.
+struct ProgressWatch : ViewListener {
+    explicit ProgressWatch(TCopyForm& f) : form(f) { form.setViewListener(this); }
+    ~ProgressWatch() override { form.setViewListener(nullptr); }
+    ProgressWatch(const ProgressWatch&) = delete;
+    ProgressWatch& operator=(const ProgressWatch&) = delete;
+    TCopyForm& form;
+    std::vector<int> positions;
+    void controlChanged(Control& c, unsigned) override {
+        if (&c == &form.ProgressBar1 && (positions.empty() || positions.back() != form.ProgressBar1.position()))
+            positions.push_back(form.ProgressBar1.position());
+    }
+    void controlRemoved(Control&) override {}
+    void menuChanged(MenuItem&) override {}
+    void menuRemoved(MenuItem&) override {}
+    void request(Control&, ViewRequest) override {}
+    void popup(PopupMenu&, Control*, int, int) override {}
+};
+
+// The window stays responsive during a copy of several blocks: work posted
+// to the loop runs while the copy is under way, and the progress bar moves
+// block by block.
+TEST_F(SaveAs, EventsRunAndTheProgressMovesDuringTheCopy) {
+    Tonello t(m);
+    ASSERT_TRUE(t.program.start());
+    TMPlayForm& f = t.form();
+    const std::string target = m.home + "/Export/Nena - 99 Luftballons.mp3";
+    ProgressWatch watch(*t.program.CopyForm);
+    bool ran = false, copying = false, targetThere = true;
+    int position = -1;
+    m.loop.post([&] {
+        ran = true;
+        copying = f.Copying;
+        position = t.program.CopyForm->ProgressBar1.position();
+        targetThere = fs::exists(target);
+    });
+    t.dialogs.answerSave(target);
+    f.FileSaveAsItem.click();
+
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(copying);
+    EXPECT_EQ(position, 1);  // after the first of 3 whole blocks (200004 bytes)
+    EXPECT_FALSE(targetThere);
+    EXPECT_EQ(watch.positions, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_FALSE(f.Copying);
 }
 
 TEST_F(SaveAs, DownloadTitlesAreNotSaved) {

@@ -181,10 +181,13 @@ TEST(TonelloScan, FilesWithTooLongPathsAreReportedAtTheEnd) {
 
 TEST(TonelloScan, AListThatCannotBeWrittenIsReportedInGerman) {
     ScanRig r;
+    writeFile(r.music + "/Alt/Band_-_Alt.mp3");  // walked before "Pop" fails
     writeFile(r.music + "/Pop/Band_-_Lied.mp3");
     fs::create_directories(r.data() + "/DateilistePop.dat");  // the name is taken by a folder
+    r.f().Anzahl = 7;  // the count of the lists that stay
     r.t.dialogs.answerFolder(r.music);
     r.f().FileSearchItem.click();
+    EXPECT_EQ(r.f().Anzahl, 7);
     const DialogCall* msg = r.t.dialogs.last(DialogKind::Message);
     ASSERT_TRUE(msg);
     EXPECT_NE(msg->text.find("kann nicht geschrieben werden"), std::string::npos) << msg->text;

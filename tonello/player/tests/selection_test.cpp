@@ -96,6 +96,44 @@ TEST(TonelloSelection, ThreeListFilesGivePagesAndTheyWrapAround) {
     EXPECT_EQ(shownTitles(f).front(), "ABBA - Waterloo / Pop");
 }
 
+// The overview pages let events run while they read the lists. A page change
+// among them wins: list, caption and CurrentPage agree afterwards; an event
+// that changes no page lets the overview finish.
+TEST(TonelloSelection, APageChangeDuringAnOverviewFillWins) {
+    struct Case {
+        const char* event;
+        int page;
+        const char* caption;
+    };
+    const Case cases[] = {{"NachSeite", 0, "Titelauswahl Oldies"},
+                          {"VorSeite", 3, "Download"},
+                          {"Buchstabe", 4, "Titelliste"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        Machine m;
+        threeLists(m);
+        Tonello t(m);
+        ASSERT_TRUE(t.program.start());
+        TMPlayForm& f = t.form();
+        const std::string event = c.event;
+        m.loop.post([&f, event] {
+            if (event == "NachSeite") f.NachSeiteItem.click();
+            else if (event == "VorSeite") f.VorSeiteItem.click();
+            else f.LetterButtons[9]->click();  // "I"
+        });
+        f.GenreListBox.selectItem(4);  // "Titelliste"
+        f.GenreListBox.dblClick();
+        EXPECT_EQ(f.CurrentPage, c.page);
+        EXPECT_EQ(f.AuswahlGroupBox.caption(), c.caption);
+        const std::vector<std::string> shown = shownTitles(f);
+        // The same as the page shown afresh.
+        f.ShowPage();
+        EXPECT_EQ(f.AuswahlGroupBox.caption(), c.caption);
+        EXPECT_EQ(shownTitles(f), shown);
+        EXPECT_TRUE(f.DateiListBox.visible());
+    }
+}
+
 TEST(TonelloSelection, WithOneListFileThePageAtStartIsDownload) {
     Machine m;
     writeList(m, "Pop", {{"Nena", "99 Luftballons"}});
