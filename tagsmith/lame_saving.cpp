@@ -248,6 +248,8 @@ void TMp3Form::FileSaveAsItemClick() {
             const std::string folder = folderOfPath(chosen);
             OrdnerxLabel.setCaption(folder);
             OrdnerxLabel.setHint(folder);
+            // As if typed: leaving a tag field first rebuilds the name, not after.
+            DateinameEdit.setFocus();
             DateinameEdit.setText(fs::path(chosen).filename().string());
             speichern();
             break;
