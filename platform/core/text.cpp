@@ -88,6 +88,15 @@ std::string latin1ToUtf8(std::string_view latin1) {
     return out;
 }
 
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = charLen(s, i);
+        if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string windows1252ToUtf8(std::string_view bytes) {
     static constexpr char32_t kHigh[32] = {
         0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -112,7 +121,7 @@ std::string decodeTextBytes(std::string_view bytes) {
     };
     if (startsWith({0xEF, 0xBB, 0xBF})) return std::string(bytes.substr(3));
     const bool le = startsWith({0xFF, 0xFE}), be = startsWith({0xFE, 0xFF});
-    if (!le && !be) return windows1252ToUtf8(bytes);
+    if (!le && !be) return validUtf8(bytes) ? std::string(bytes) : windows1252ToUtf8(bytes);
     std::string out;
     out.reserve(bytes.size());
     auto unit = [&](std::size_t i) -> char32_t {

@@ -31,9 +31,13 @@ std::string utf8ToLatin1(std::string_view utf8);
 // Windows-1252 bytes to UTF-8 (the five unused bytes of 0x80..0x9F become U+FFFD).
 std::string windows1252ToUtf8(std::string_view bytes);
 
+// Whether s is well-formed UTF-8 (every byte from 0x80 part of a whole character).
+bool validUtf8(std::string_view s);
+
 // A text file's bytes to UTF-8: a byte-order mark for UTF-8, UTF-16 LE or
-// UTF-16 BE decides (and is dropped); without one the bytes are Windows-1252.
-// Unpaired UTF-16 surrogates become U+FFFD.
+// UTF-16 BE decides (and is dropped); without one, well-formed UTF-8 (the
+// system's own text files, also those it writes) stays as it is and anything
+// else is taken as Windows-1252. Unpaired UTF-16 surrogates become U+FFFD.
 std::string decodeTextBytes(std::string_view bytes);
 
 // Upper case of Latin-1 letters and ASCII, acting on characters ("ä" -> "Ä";

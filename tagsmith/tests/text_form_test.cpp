@@ -87,6 +87,8 @@ TEST(TextForm, ByteOrderMarksDecideTheEncodingElseWindows1252) {
         {"utf16be", Bytes{0xFE, 0xFF, 0, 'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0, ' ', 0x20, 0x13, 0, ' ', 0x20, 0xAC,
                           0, '\r', 0, '\n', 0, 'x'}},
         {"cp1252", Bytes{'G', 'r', 0xFC, 0xDF, 'e', ' ', 0x96, ' ', 0x80, '\n', 'x'}},
+        // Without a mark, well-formed UTF-8 (as this system writes its lists) stays UTF-8.
+        {"utf8-plain", Bytes{'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', ' ', 0xE2, 0x80, 0x93, ' ', 0xE2, 0x82, 0xAC, '\n', 'x'}},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -127,6 +129,12 @@ TEST(TextForm, AnEditedMemoLineIsAppliedByDoubleClickAndSaved) {
     std::string content;
     ASSERT_TRUE(text::readFile(out, content));
     EXPECT_EQ(content, "Album\r\n01 Band A - Song A\r\n07 Neue Band - Neues Lied\r\n");
+    // A saved list with umlauts reads back as it was written.
+    x.ListBox.items().assign({"<Schöne Grüße>", "01 Bände - Lieder"});
+    ASSERT_TRUE(x.speichertext(out));
+    x.ladetext(out);
+    EXPECT_EQ(x.ListBox.items()[0], "<Schöne Grüße>");
+    EXPECT_EQ(f.AlbumEdit.text(), "Schöne Grüße");
 }
 
 TEST(TextForm, StartOnlyWithAutoAndAMissingListChangesNothing) {
