@@ -58,6 +58,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each round shows as it ends
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tagsmith_encode_bench_" + std::to_string(getpid()));
