@@ -46,7 +46,7 @@ public:
     void lademp0(const std::string& p);
     void setzedateiname();
     void setzemenu(bool ein);
-    // Apply one track list line (comes with the track list).
+    // Apply one track list line: track, artist and title, or the album.
     void setzedaten(const std::string& ze);
     // Decoding and saving through lame.
     // Runs lame with args and waits for it, turning the busy indicator and

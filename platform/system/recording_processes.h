@@ -17,8 +17,13 @@ public:
     struct Start {
         std::string program;
         std::vector<std::string> args;
-        Environment env;  // run() only
         bool operator==(const Start&) const = default;
+    };
+    struct Run {
+        std::string program;
+        std::vector<std::string> args;
+        Environment env;
+        bool operator==(const Run&) const = default;
     };
     struct RunResult {
         int exitCode = 0;  // -1: killed
@@ -26,12 +31,12 @@ public:
     };
 
     void start(const std::string& program, const std::vector<std::string>& args) override {
-        starts.push_back(Start{program, args, {}});
+        starts.push_back(Start{program, args});
     }
     bool canStart(const std::string& program) const override { return !missing.contains(program); }
     std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
                                       const Environment& env = {}) override {
-        runs.push_back(Start{program, args, env});
+        runs.push_back(Run{program, args, env});
         return std::make_unique<Child>(canStart(program), runResult);
     }
 
@@ -39,7 +44,7 @@ public:
     RunResult runResult;            // how every run() child ends
 
     std::vector<Start> starts;
-    std::vector<Start> runs;
+    std::vector<Run> runs;
 
 private:
     class Child final : public ChildProcess {

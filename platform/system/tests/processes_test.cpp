@@ -113,7 +113,7 @@ TEST(RecordingProcesses, RecordsEveryStart) {
     RecordingProcesses p;
     p.start("Tonello_Preview", {});
     p.start("Kinolux", {"/v.mp4", "/b=640"});
-    EXPECT_EQ(p.starts, (std::vector<RecordingProcesses::Start>{{"Tonello_Preview", {}, {}}, {"Kinolux", {"/v.mp4", "/b=640"}, {}}}));
+    EXPECT_EQ(p.starts, (std::vector<RecordingProcesses::Start>{{"Tonello_Preview", {}}, {"Kinolux", {"/v.mp4", "/b=640"}}}));
 }
 
 // A shell script in the own folder; the path.
