@@ -32,12 +32,13 @@ void TagsmithProgram::start(const std::vector<std::string>& args) {
     AboutBox = std::make_unique<TAboutBox>();
     HelpForm = std::make_unique<THelpForm>();
     const SettingsKey key(*services.settings, kSettingsKey);
-    TextForm = std::make_unique<TTextForm>();
+    TextForm = std::make_unique<TTextForm>(services);
     TextForm->FormCreate(key);
     WaveForm = std::make_unique<TWaveForm>(services);
     WaveForm->FormCreate(key);
     Mp3Form->setWindows(AboutBox.get(), HelpForm.get(), TextForm.get(), WaveForm.get());
     WaveForm->setWindows(Mp3Form.get(), TextForm.get());
+    TextForm->setWindows(Mp3Form.get());
     Mp3Form->afterClose = [this](Form&) { services.loop->quit(0); };
     Mp3Form->show();
     std::error_code ec;

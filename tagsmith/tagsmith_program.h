@@ -9,7 +9,7 @@
 
 #include "platform/services.h"
 #include "tagsmith/help_about.h"
-#include "tagsmith/side_forms.h"
+#include "tagsmith/text_form.h"
 #include "tagsmith/tmp3_form.h"
 #include "tagsmith/wave_form.h"
 

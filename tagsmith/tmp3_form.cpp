@@ -13,7 +13,7 @@
 #include "tagsmith/help_about.h"
 #include "tagsmith/jpeg_picture.h"
 #include "tagsmith/mp3_tags.h"
-#include "tagsmith/side_forms.h"
+#include "tagsmith/text_form.h"
 #include "tagsmith/tagsmith_settings.h"
 #include "tagsmith/title_text.h"
 #include "tagsmith/wave_form.h"
@@ -57,7 +57,11 @@ void kopieredatei(const std::string& from, const std::string& to, std::uint8_t* 
 
 }  // namespace
 
-TMp3Form::TMp3Form(Services& services) : Form("Mp3Form", "Tagsmith"), services_(services) { design(); }
+TMp3Form::TMp3Form(Services& services)
+    : Form("Mp3Form", "Tagsmith"), AutoTimer(*services.loop, "AutoTimer", 3000, false), services_(services) {
+    design();
+    AutoTimer.onTimer = [this] { AutoTimerTimer(); };
+}
 
 TMp3Form::~TMp3Form() = default;
 
@@ -304,24 +308,6 @@ void TMp3Form::setzemenu(bool ein) {
     repaint();
 }
 
-void TMp3Form::setzedaten(const std::string&) {}
-
-void TMp3Form::mp3zuwave() {}
-
-void TMp3Form::speichern() {
-    // A name the file system or the user's other systems refuse is never
-    // written: the file stays as it was.
-    if (!saveNameAllowed(DateinameEdit.text())) {
-        services_.dialogs->messageBox("Fehler beim Speichern", caption());
-        return;
-    }
-    // A cut file would be re-encoded short over the user's title.
-    if (mp3Cut && !directTagMode && !placeholderMode && !currentFile.empty()) {
-        services_.dialogs->messageBox("Die Datei ist zu groß zum Umwandeln.", caption());
-        return;
-    }
-}
-
 // --- Handlers ---------------------------------------------------------------
 
 void TMp3Form::FileNewItemClick() {
@@ -362,11 +348,10 @@ void TMp3Form::FileOpenItemClick() {
 
 void TMp3Form::FileSaveItemClick() {
     autoStep = 0;
-    speichern();
+    // Saved once, a title is saved again only after a new load or normalising.
+    if (saveAllowed) speichern();
     autoStep = 1;
 }
-
-void TMp3Form::FileSaveAsItemClick() { autoStep = 0; }
 
 void TMp3Form::FileExitItemClick() {
     autoStep = 0;

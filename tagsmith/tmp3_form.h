@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/dialogs.h"
+#include "platform/controls/timer.h"
 #include "platform/services.h"
 #include "tagsmith/mp3_buffer.h"
 
@@ -43,11 +46,24 @@ public:
     void lademp0(const std::string& p);
     void setzedateiname();
     void setzemenu(bool ein);
-    // Apply one track list line (comes with the track list).
+    // Apply one track list line: track, artist and title, or the album.
     void setzedaten(const std::string& ze);
-    // Decoding and saving (come with the saving).
+    // Decoding and saving through lame.
+    // Runs lame with args and waits for it, turning the busy indicator and
+    // letting the window work every 250 ms; true when lame ended with exit
+    // code 0. Its output is kept in lameOutput.
+    bool starteLame(const std::vector<std::string>& args);
+    // "Temp.mp3" -> lame --decode -> "Temp.wav" -> the wave window.
     void mp3zuwave();
+    // "Temp.wav" -> lame -> the output path, through a temporary file beside it.
+    bool wavezump3();
     void speichern();
+    bool speichertag();
+    bool speichermp0();
+    // The output path of a save: the folder shown and the file name field.
+    std::string outputPath() const;
+    // The batch run: one step of the chain every 3 seconds while "Auto" is on.
+    void AutoTimerTimer();
 
     // Handlers.
     void FileNewItemClick();
@@ -84,6 +100,9 @@ public:
     bool placeholderMode = false;
     bool saveAllowed = false;
     int autoStep = 0;
+    std::string lameOutput;  // what the last lame run wrote
+    static constexpr const char* kSaveError = "Fehler beim Speichern";
+    static constexpr const char* kLame = "lame";
 
     // Menus.
     MainMenu MainMenu1{this, "MainMenu1"};
@@ -157,6 +176,8 @@ public:
     ListBox DateiListBox{this, "DateiListBox"};
 
     OpenDialog OpenDialog1;
+    SaveDialog SaveDialog1;
+    Timer AutoTimer;
 
 private:
     void design();
@@ -165,6 +186,12 @@ private:
     void ladeEintrag(const std::string& path);
     bool waveLoaded() const;
     void setCaptionFromPath(const std::string& p);
+    // Moves currentFile to the output path unless it is there already; false
+    // (nothing moved) when another file has that name or the move fails.
+    bool moveToOutput(const std::string& out);
+    void saveError();
+
+    bool lameRunning_ = false;  // starteLame is waiting (it does not nest)
 
     Services& services_;
     TAboutBox* about_ = nullptr;

@@ -5,7 +5,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/system/processes.h"
-#include "tagsmith/side_forms.h"
+#include "tagsmith/text_form.h"
 #include "tagsmith/tmp3_form.h"
 #include "tagsmith/wave_picture.h"
 

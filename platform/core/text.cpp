@@ -1,5 +1,7 @@
 #include "platform/core/text.h"
 
+#include <initializer_list>
+
 #include <cstdio>
 #include <fstream>
 
@@ -83,6 +85,61 @@ std::string latin1ToUtf8(std::string_view latin1) {
     std::string out;
     out.reserve(latin1.size());
     for (char ch : latin1) encode(static_cast<unsigned char>(ch), out);
+    return out;
+}
+
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = charLen(s, i);
+        if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string windows1252ToUtf8(std::string_view bytes) {
+    static constexpr char32_t kHigh[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        encode(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b, out);
+    }
+    return out;
+}
+
+std::string decodeTextBytes(std::string_view bytes) {
+    auto startsWith = [&](std::initializer_list<unsigned char> bom) {
+        if (bytes.size() < bom.size()) return false;
+        std::size_t i = 0;
+        for (unsigned char b : bom)
+            if (static_cast<unsigned char>(bytes[i++]) != b) return false;
+        return true;
+    };
+    if (startsWith({0xEF, 0xBB, 0xBF})) return std::string(bytes.substr(3));
+    const bool le = startsWith({0xFF, 0xFE}), be = startsWith({0xFE, 0xFF});
+    if (!le && !be) return validUtf8(bytes) ? std::string(bytes) : windows1252ToUtf8(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return le ? (char32_t(b) << 8 | a) : (char32_t(a) << 8 | b);
+    };
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                encode(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
+                i += 2;
+                continue;
+            }
+        }
+        encode(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u, out);
+    }
     return out;
 }
 

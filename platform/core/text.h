@@ -28,6 +28,18 @@ std::vector<std::string_view> chars(std::string_view s);
 std::string latin1ToUtf8(std::string_view latin1);
 std::string utf8ToLatin1(std::string_view utf8);
 
+// Windows-1252 bytes to UTF-8 (the five unused bytes of 0x80..0x9F become U+FFFD).
+std::string windows1252ToUtf8(std::string_view bytes);
+
+// Whether s is well-formed UTF-8 (every byte from 0x80 part of a whole character).
+bool validUtf8(std::string_view s);
+
+// A text file's bytes to UTF-8: a byte-order mark for UTF-8, UTF-16 LE or
+// UTF-16 BE decides (and is dropped); without one, well-formed UTF-8 (the
+// system's own text files, also those it writes) stays as it is and anything
+// else is taken as Windows-1252. Unpaired UTF-16 surrogates become U+FFFD.
+std::string decodeTextBytes(std::string_view bytes);
+
 // Upper case of Latin-1 letters and ASCII, acting on characters ("ä" -> "Ä";
 // "ß" and "ÿ" stay as they are). Other characters pass unchanged.
 std::string upperLatin(std::string_view utf8);

@@ -5,7 +5,9 @@
 // starts detached, as a new session (its end leaves no zombie behind, and it
 // outlives the starter), with the arguments exactly as given: there is no shell
 // and no quoting. Nothing is reported when the program is missing or fails.
+// run() instead keeps the program as a child and reports its end and output.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ public:
 
     void start(const std::string& program, const std::vector<std::string>& args) override;
     bool canStart(const std::string& program) const override { return locate(program).has_value(); }
+    // A child of this process (QProcess): it ends with the starter at the latest.
+    std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
+                                      const Environment& env = {}) override;
 
     // The executable file start() would run; nullopt when there is none.
     std::optional<std::string> locate(const std::string& program) const;

@@ -18,7 +18,8 @@ std::string freshHome() { return qb::testing::makeTempDir("tagsmith"); }
 }  // namespace
 
 Tagsmith::Tagsmith(std::vector<std::string> args)
-    : home(freshHome()), music(home + "/Musik"), services(), program(services) {
+    : home(freshHome()), music(home + "/Musik"), bin(home + "/bin"), system(bin), services(), program(services) {
+    std::filesystem::create_directories(bin);
     std::filesystem::create_directories(music);
     folders.setLocalAppData(home + "/data");
     folders.setMusic(music);
@@ -32,6 +33,15 @@ Tagsmith::Tagsmith(std::vector<std::string> args)
 }
 
 Tagsmith::~Tagsmith() = default;
+
+void Tagsmith::standIn(const std::string& name, const std::string& script) {
+    const std::string path = bin + "/" + name;
+    {
+        std::ofstream out(path);
+        out << "#!/bin/sh\n" << script;
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
 
 const Bytes& lameSound(int kbit) {
     static std::map<int, Bytes> cache;

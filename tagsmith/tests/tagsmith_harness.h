@@ -11,6 +11,7 @@
 #include "platform/settings/reg_file_store.h"
 #include "platform/system/fixed_known_folders.h"
 #include "platform/system/recording_processes.h"
+#include "platform/system/system_processes.h"
 #include "tagsmith/tagsmith_program.h"
 #include "tagsmith/tests/tag_bytes.h"
 
@@ -27,10 +28,19 @@ struct Tagsmith {
     FixedKnownFolders folders;
     ScriptedDialogs dialogs;
     RecordingProcesses processes;
+    // Real processes: the program's own folder is bin (empty unless a test
+    // puts a stand-in there), then PATH, where the real lame lives.
+    std::string bin;
+    SystemProcesses system;
     Services services;
     TagsmithProgram program;
 
     TMp3Form& form() { return *program.Mp3Form; }
+    TTextForm& text() { return *program.TextForm; }
+    // From now on programs really run (lame for saving and decoding).
+    void runPrograms() { services.processes = &system; }
+    // A shell script named name in the program's own folder, found before PATH.
+    void standIn(const std::string& name, const std::string& script);
 };
 
 // The sound of a lame-encoded second of a tone at a constant bitrate (cached).

@@ -4,7 +4,9 @@
 // window as PNG files <prefix>-main.png, <prefix>-help.png, <prefix>-info.png;
 // then loads a generated WAV title (a little tune, quiet, with silence at
 // both ends) and saves the wave window before and after "Norm":
-// <prefix>-wave.png and <prefix>-wave-norm.png.
+// <prefix>-wave.png and <prefix>-wave-norm.png; then loads a track list into
+// the "Text" window (<prefix>-text.png) and saves the normalised title, taking
+// the main window while lame encodes it (<prefix>-encoding.png).
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     view.viewOf(*program.HelpForm);
     view.viewOf(*program.AboutBox);
     view.viewOf(*program.WaveForm);
+    view.viewOf(*program.TextForm);
     view.show(*program.Mp3Form);
     int failures = wav.empty() ? 1 : 0;
 
@@ -212,6 +215,22 @@ int main(int argc, char** argv) {
     QTimer::singleShot(5000, [&] { program.WaveForm->NormalBitBtn.click(); });
     QTimer::singleShot(6500, [&] {
         grab(*program.WaveForm, "wave-norm");
+        const std::string list = std::string(getenv("HOME")) + "/Musik-Demo/Sommerfest.txt";
+        std::ofstream(list, std::ios::binary) << "<Sommerfest>\r\n\r\n07 Die Bände - Schöne Grüße\r\n"
+                                                 "08 Die Bände - Leise Weise\r\n09 Chor am See - Abendlied\r\n"
+                                                 "10 Chor am See - Gute Nacht\r\n";
+        program.TextForm->ladetext(list);
+        program.TextForm->AutoCheckBox.setChecked(true);
+        program.TextForm->AutoCheckBox.setChecked(false);
+    });
+    QTimer::singleShot(7500, [&] { grab(*program.TextForm, "text"); });
+    QTimer::singleShot(8000, [&] {
+        program.TextForm->hide();
+        program.WaveForm->hide();
+        // The window works while lame runs: this picture is taken during the save.
+        QTimer::singleShot(1500, [&] { grab(*program.Mp3Form, "encoding"); });
+        program.Mp3Form->FileSaveItemClick();
+        if (program.Mp3Form->lameOutput.empty()) ++failures;
         loop.quit(failures);
     });
     const int rc = loop.exec();

@@ -43,4 +43,18 @@ TEST(Text, LinesAndCrLfFiles) {
     EXPECT_FALSE(writeCrLfLines("/nonexistent-dir/x.txt", {"a"}));
 }
 
+TEST(Text, TextFileBytesByMarkOrForm) {
+    const struct {
+        std::string bytes, utf8;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "a\xC3\xA4", "a\xC3\xA4"},                       // UTF-8 mark dropped
+        {std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE", 8), "a\xF0\x9F\x98\x80"},  // LE with a surrogate pair
+        {std::string("\xFE\xFF\xD8\x3D\0b", 6), "\xEF\xBF\xBD" "b"},       // BE, an unpaired high surrogate
+        {"\x80\x81\xE4", "\xE2\x82\xAC\xEF\xBF\xBD\xC3\xA4"},              // Windows-1252, an unused byte
+        {"a\xC3\xA4\xE2\x82\xAC", "a\xC3\xA4\xE2\x82\xAC"},                // well-formed UTF-8 without a mark
+        {"\xC3", "\xC3\x83"},                                              // a cut UTF-8 character: 1252
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeTextBytes(c.bytes), c.utf8) << c.bytes;
+}
+
 }  // namespace qb::text

@@ -116,5 +116,66 @@ TEST(RecordingProcesses, RecordsEveryStart) {
     EXPECT_EQ(p.starts, (std::vector<RecordingProcesses::Start>{{"Tonello_Preview", {}}, {"Kinolux", {"/v.mp4", "/b=640"}}}));
 }
 
+// A shell script in the own folder; the path.
+std::string writeScript(const std::string& folder, const std::string& name, const std::string& body) {
+    const std::string path = folder + "/" + name;
+    {
+        std::ofstream out(path);
+        out << "#!/bin/sh\n" << body;
+    }
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// Waits for a child in short steps, as a window would; true when it ended in time.
+bool watch(ChildProcess& c) {
+    for (int i = 0; i < 200; ++i)
+        if (c.waitFinished(50)) return true;
+    return false;
+}
+
+TEST(SystemProcesses, RunReportsExitCodeOutputAndEnvironment) {
+    const std::string dir = testing::makeTempDir("run");
+    writeScript(dir, "tool", "echo \"out $1 $QB_TEST_VAR\"\necho err >&2\nexit \"$2\"\n");
+    SystemProcesses p(dir);
+    const struct {
+        std::string code;
+        bool ok;
+        int exit;
+    } cases[] = {{"0", true, 0}, {"3", false, 3}};
+    for (const auto& c : cases) {
+        auto child = p.run("tool", {"a \"b\"", c.code}, {{"QB_TEST_VAR", "x"}});
+        ASSERT_TRUE(child->started());
+        ASSERT_TRUE(watch(*child));
+        EXPECT_EQ(child->succeeded(), c.ok);
+        EXPECT_EQ(child->exitCode(), c.exit);
+        EXPECT_EQ(child->output(), "out a \"b\" x\nerr\n");
+    }
+}
+
+TEST(SystemProcesses, RunOfAMissingOrKilledProgramIsNoSuccess) {
+    const std::string dir = testing::makeTempDir("run");
+    SystemProcesses p(dir);
+    auto missing = p.run("no-such-program-here", {});
+    EXPECT_FALSE(missing->started());
+    EXPECT_TRUE(missing->waitFinished(0));
+    EXPECT_FALSE(missing->succeeded());
+    EXPECT_EQ(missing->exitCode(), -1);
+
+    writeScript(dir, "selfkill", "echo half\nkill -9 $$\n");
+    auto killed = p.run("selfkill", {});
+    ASSERT_TRUE(watch(*killed));
+    EXPECT_FALSE(killed->succeeded());
+    EXPECT_EQ(killed->exitCode(), -1);
+    EXPECT_EQ(killed->output(), "half\n");
+
+    writeScript(dir, "sleeper", "exec sleep 30\n");
+    auto sleeper = p.run("sleeper", {});
+    EXPECT_FALSE(sleeper->waitFinished(10));
+    sleeper->kill();
+    EXPECT_TRUE(sleeper->waitFinished(0));
+    EXPECT_FALSE(sleeper->succeeded());
+}
+
 }  // namespace
 }  // namespace qb
