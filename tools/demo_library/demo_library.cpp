@@ -59,21 +59,27 @@ bool writeText(const fs::path& path, const std::string& text) {
 // A program run whose result is looked at when it has ended.
 struct Job {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    std::string what;        // for the error text
-    fs::path removeAfter;    // the raw sound it encodes
+    std::string what;                    // for the error text
+    fs::path removeAfter;                // the raw sound it encodes
+    std::vector<fs::path> dropIfFailed;  // an optional run: what goes without it
 };
 
 bool finish(Job& job, std::string& error) {
     QProcess& p = *job.process;
     // An encoder run takes about a second; a minute means it hangs.
-    const bool done = p.waitForFinished(60000);
-    if (!done) {
+    const bool done = p.state() == QProcess::NotRunning ? p.error() != QProcess::FailedToStart
+                                                         : p.waitForFinished(60000);
+    if (!done && p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(3000);
     }
     std::error_code ec;
     if (!job.removeAfter.empty()) fs::remove(job.removeAfter, ec);
     if (done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    if (!job.dropIfFailed.empty()) {
+        for (const fs::path& f : job.dropIfFailed) fs::remove(f, ec);
+        return true;
+    }
     if (error.empty()) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed().section('\n', -1);
         error = job.what + " failed" + (err.isEmpty() ? std::string() : ": " + err.toStdString());
@@ -121,7 +127,8 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
     std::deque<Job> running;
     std::string error;
     jobs = std::max(1, jobs);
-    auto start = [&](const std::string& program, const QStringList& args, std::string what, fs::path raw) {
+    auto start = [&](const std::string& program, const QStringList& args, std::string what, fs::path raw,
+                     std::vector<fs::path> dropIfFailed = {}) {
         while (static_cast<int>(running.size()) >= jobs) {
             finish(running.front(), error);
             running.pop_front();
@@ -129,27 +136,31 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
         Job& job = running.emplace_back();
         job.what = std::move(what);
         job.removeAfter = std::move(raw);
+        job.dropIfFailed = std::move(dropIfFailed);
         job.process->start(QString::fromStdString(program), args);
-        if (!job.process->waitForStarted(10000) && error.empty()) error = program + " cannot be started";
+        if (!job.process->waitForStarted(10000) && job.dropIfFailed.empty() && error.empty())
+            error = program + " cannot be started";
     };
 
     for (const DemoTitle& t : demoTitles()) {
+        if (!error.empty()) break;
         const fs::path dir = staging / t.folder;
         fs::create_directories(dir, ec);
         const fs::path mp3 = dir / t.fileName();
         if (t.companionVideo) {
-            // The video the companion file announces, as long as the title.
+            // The video the companion file announces, as long as the title;
+            // without ffmpeg the title has neither.
             const fs::path video = fs::path(mp3).replace_extension(".mp4");
+            const fs::path ini = fs::path(mp3).replace_extension(".ini");
             const std::string source =
                 "gradients=s=480x270:r=15:n=3:speed=0.02:d=" + std::to_string(static_cast<int>(t.seconds()) + 1);
             start("ffmpeg",
                   {"-nostdin", "-v", "error", "-f", "lavfi", "-i", QString::fromStdString(source), "-c:v", "libx264",
                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-y", QString::fromStdString(video.string())},
-                  "ffmpeg (" + video.filename().string() + ")", {});
+                  "ffmpeg (" + video.filename().string() + ")", {}, {video, ini});
             // Where it will be once the library is in place.
             const fs::path finalVideo = target / fs::relative(video, staging);
-            if (!writeText(fs::path(mp3).replace_extension(".ini"),
-                           crlf({"Video=" + finalVideo.string(), "Intro=0"})))
+            if (!writeText(ini, crlf({"Video=" + finalVideo.string(), "Intro=0"})))
                 return fail("cannot write the companion file of " + t.fileName());
         }
         const std::vector<std::int16_t> pcm = renderTitle(t);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -38,13 +39,15 @@ struct StepRun {
 };
 
 // The start command's demo step in a private home: HOME and the XDG
-// folders below it, no XDG_MUSIC_DIR (the music folder is then ~/Music).
-StepRun runDemoStep(const std::string& home) {
+// folders below it, no XDG_MUSIC_DIR (the music folder is then ~/Music);
+// path: PATH, when given.
+StepRun runDemoStep(const std::string& home, const std::optional<std::string>& path = std::nullopt) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"XDG_MUSIC_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR"}) env.remove(v);
     env.insert("HOME", QString::fromStdString(home));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
     env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
+    if (path) env.insert("PATH", QString::fromStdString(*path));
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QB_DEMO_LIBRARY_PATH, {});
@@ -121,6 +124,19 @@ TEST(DemoLibrary, AFreshHomeGetsItOnceWithOneLineAndASecondStartMakesNothing) {
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, "");
     EXPECT_EQ(snapshot(home + "/Music"), before);
+}
+
+TEST(DemoLibrary, WithoutTheEncoderNothingIsMadeAndTheStepSaysSo) {
+    const std::string home = qb::testing::makeTempDir("nolame");
+    const std::string emptyBin = qb::testing::makeTempDir("bin");
+    const StepRun r = runDemoStep(home, emptyBin);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("demo library: not made: lame cannot be started"), std::string::npos) << r.err;
+    // The music folder is there, empty: no half library that would count as music.
+    ASSERT_TRUE(fs::is_directory(home + "/Music"));
+    EXPECT_TRUE(fs::is_empty(home + "/Music"));
+    EXPECT_FALSE(holdsMusic(home + "/Music"));
 }
 
 TEST(DemoLibrary, AMusicFolderThatHoldsMusicAnywhereBelowIsNotTouched) {
