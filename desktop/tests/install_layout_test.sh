@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix (one with a blank in its name)
-# and checks the layout the freedesktop specifications ask for: programs in
+# and checks the layout freedesktop.org asks for (desktop entries, icon themes): programs in
 # bin, one valid desktop entry per program in share/applications naming the
 # installed program and an icon of the hicolor theme, the helpers hidden
 # from the menu.

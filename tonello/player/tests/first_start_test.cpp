@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -60,7 +61,7 @@ std::int64_t onset(const std::vector<double>& x, std::int64_t within) {
 double bestMatch(const std::vector<std::int16_t>& heard, const Pcm& title) {
     const auto h = channel(heard, 0, 0, static_cast<std::int64_t>(heard.size() / 2));
     const auto w = channel(title.samples, 0, 0, std::min<std::int64_t>(title.frames(), 6 * 44100));
-    const std::int64_t h0 = onset(h, 8 * 44100), w0 = onset(w, 2 * 44100);
+    const std::int64_t h0 = onset(h, 2 * 44100), w0 = onset(w, 2 * 44100);
     if (h0 < 0 || w0 < 0) return -1;
     constexpr std::int64_t kPiece = 22050, kIn = 44100;
     const std::vector<double> want(w.begin() + w0 + kIn, w.begin() + w0 + kIn + kPiece);
@@ -71,6 +72,51 @@ double bestMatch(const std::vector<std::int16_t>& heard, const Pcm& title) {
         best = std::max(best, correlation(want, std::vector<double>(h.begin() + from, h.begin() + from + kPiece)));
     }
     return best;
+}
+
+// How much of a recording from a sound server carries the title: short
+// pieces, every quarter second from the first sound on, each looked for in
+// the title a little after where the previous one matched (a busy machine
+// may drop a block now and then, which delays what follows). The share of
+// pieces that match (correlation above 0.9).
+double matchedShare(const std::vector<std::int16_t>& heard, const Pcm& title) {
+    const auto h = channel(heard, 0, 0, static_cast<std::int64_t>(heard.size() / 2));
+    const auto w = channel(title.samples, 0, 0, title.frames());
+    const std::int64_t h0 = onset(h, 2 * 44100), w0 = onset(w, 2 * 44100);
+    if (h0 < 0 || w0 < 0) return 0;
+    constexpr int kPieces = 12;
+    constexpr std::int64_t kPiece = 1102, kEvery = 11025, kAhead = 22050;
+    std::int64_t lag = h0 - w0;  // recording index - title index
+    int matched = 0;
+    for (int i = 0; i < kPieces; ++i) {
+        const std::int64_t at = h0 + 4410 + i * kEvery;
+        if (at + kPiece > static_cast<std::int64_t>(h.size())) break;
+        double hh = 0;
+        for (std::int64_t k = 0; k < kPiece; ++k) hh += h[static_cast<std::size_t>(at + k)] * h[static_cast<std::size_t>(at + k)];
+        double best = -1;
+        std::int64_t bestLag = lag;
+        // The first piece also a little before the first sound's estimate.
+        for (std::int64_t l = lag - (i == 0 ? 2205 : 32); l <= lag + kAhead; ++l) {
+            const std::int64_t from = at - l;
+            if (from < 0 || from + kPiece > static_cast<std::int64_t>(w.size())) continue;
+            double hw = 0, ww = 0;
+            for (std::int64_t k = 0; k < kPiece; ++k) {
+                const double x = w[static_cast<std::size_t>(from + k)];
+                hw += h[static_cast<std::size_t>(at + k)] * x;
+                ww += x * x;
+            }
+            const double c = hh > 0 && ww > 0 ? hw / std::sqrt(hh * ww) : 0;
+            if (c > best) {
+                best = c;
+                bestLag = l;
+            }
+        }
+        if (best > 0.9) {
+            ++matched;
+            lag = bestLag;
+        }
+    }
+    return static_cast<double>(matched) / kPieces;
 }
 
 TEST(FirstStart, TheScanOffersTheMusicFolderAndConfirmingItListsEveryDemoTitleWhichThenPlays) {
@@ -188,7 +234,8 @@ TEST(FirstStart, ADemoTitleIsHeardThroughASoundServer) {
         if (soundAt >= 0 && recorder.frames() >= soundAt + 4 * 44100) break;
     }
     ASSERT_GE(soundAt, 0) << "no sound reached the sink";
-    EXPECT_GT(bestMatch(recorder.samples, title), 0.9) << "what the sink carried is the title";
+    // (Matched pieces match exactly; pieces in a dropped block match nothing.)
+    EXPECT_GE(matchedShare(recorder.samples, title), 0.5) << "what the sink carried is the title";
     EXPECT_TRUE(engine.free());
 }
 

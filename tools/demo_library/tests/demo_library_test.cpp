@@ -8,12 +8,12 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -78,6 +78,21 @@ double lowBandRms(const Pcm& pcm, double from, double to) {
         if (i >= a) sum += lp * lp;
     }
     return std::sqrt(sum / static_cast<double>(b - a));
+}
+
+// "NN_Artist_-_Title.mp3": two digits, "_", then letters, digits and "_"
+// around one "_-_".
+bool suiteName(const std::string& n) {
+    if (n.size() < 12 || !std::isdigit(static_cast<unsigned char>(n[0])) ||
+        !std::isdigit(static_cast<unsigned char>(n[1])) || n[2] != '_' || !n.ends_with(".mp3"))
+        return false;
+    const std::string body = n.substr(3, n.size() - 7);
+    const auto sep = body.find("_-_");
+    if (sep == std::string::npos || sep == 0 || sep + 3 == body.size() || body.find("_-_", sep + 1) != std::string::npos)
+        return false;
+    const std::string words = body.substr(0, sep) + body.substr(sep + 3);
+    return std::all_of(words.begin(), words.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // One demo library for the tests that only read it.
@@ -174,13 +189,12 @@ TEST(DemoLibrary, AMusicFolderThatHoldsMusicAnywhereBelowIsNotTouched) {
 }
 
 TEST_F(DemoLibraryTitles, DozenTitlesInFourGenreFoldersNamedAndTaggedAsTheScanExpects) {
-    const std::regex name(R"(\d\d_[A-Za-z0-9_]+_-_[A-Za-z0-9_]+\.mp3)");
     int mp3 = 0;
     std::set<std::string> genreFolders;
     for (const auto& e : fs::recursive_directory_iterator(demo())) {
         if (e.path().extension() != ".mp3") continue;
         ++mp3;
-        EXPECT_TRUE(std::regex_match(e.path().filename().string(), name)) << e.path();
+        EXPECT_TRUE(suiteName(e.path().filename().string())) << e.path();
         genreFolders.insert(fs::relative(e.path(), demo()).begin()->string());
     }
     EXPECT_EQ(mp3, 12);
