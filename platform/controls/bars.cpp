@@ -1,6 +1,7 @@
 #include "platform/controls/bars.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/controls/menus.h"
 
@@ -52,6 +53,12 @@ void ToolButton::setStyle(ToolButtonStyle s) {
     style_ = s;
     changed(change::Options);
     if (parent() && parent()->kind() == ControlKind::ToolBar) static_cast<ToolBar*>(parent())->arrange();
+}
+
+void ToolButton::setIconName(std::string name) {
+    if (name == iconName_) return;
+    iconName_ = std::move(name);
+    changed(change::Options);
 }
 
 void ToolButton::setDown(bool d) {

@@ -32,7 +32,10 @@ private:
 enum class ToolButtonStyle { Button, Check, Separator };
 
 // A button of a tool bar (parent: the tool bar). With a menuItem, a click
-// that has no onClick of its own chooses that item.
+// that has no onClick of its own chooses that item. iconName names an icon
+// of the desktop's icon theme (freedesktop names such as "document-open");
+// a view shows it instead of the caption, which becomes the tool tip, and
+// shows the caption where the theme has no such icon.
 class ToolButton : public Control {
 public:
     ToolButton(ToolBar* parent, std::string name, std::string caption = {});
@@ -42,6 +45,8 @@ public:
     ToolButtonStyle style() const { return style_; }
     void setStyle(ToolButtonStyle s);
     int imageIndex = -1;
+    const std::string& iconName() const { return iconName_; }
+    void setIconName(std::string name);
     bool down() const { return down_; }
     void setDown(bool d);
     MenuItem* menuItem = nullptr;
@@ -49,6 +54,7 @@ public:
 private:
     ToolButtonStyle style_ = ToolButtonStyle::Button;
     bool down_ = false;
+    std::string iconName_;
 };
 
 struct StatusPanel {

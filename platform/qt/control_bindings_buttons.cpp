@@ -1,7 +1,11 @@
 // Bindings of buttons, speed buttons, check boxes, radio buttons and tool buttons.
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QToolButton>
 
 #include "platform/controls/bars.h"
@@ -20,6 +24,33 @@ namespace {
 // precedence over the buttons'.
 QString buttonText(const std::string& caption) {
     return qs(stripAccelerator(caption)).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Without a desktop session Qt knows no icon theme of its own: "hicolor"
+// on a bare X server (it holds no action icons), none at all off screen.
+// Then Adwaita, when installed, is the theme, found in the XDG data folders.
+void chooseIconTheme() {
+    const QString theme = QIcon::themeName();
+    if (!theme.isEmpty() && theme != QLatin1String("hicolor")) return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = data + QStringLiteral("/icons");
+        if (!paths.contains(icons)) paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    for (const QString& p : paths) {
+        if (QFileInfo::exists(p + QStringLiteral("/Adwaita/index.theme"))) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+            return;
+        }
+    }
+}
+
+// An icon of the desktop's icon theme; null when the theme has none of that name.
+QIcon themeIcon(const std::string& name) {
+    static const bool chosen = (chooseIconTheme(), true);
+    (void)chosen;
+    return QIcon::fromTheme(qs(name));
 }
 
 class ButtonBinding : public Binding {
@@ -129,11 +160,21 @@ public:
 
 protected:
     bool fillsBackground() const override { return false; }
-    void updateKind(unsigned) override {
+    void updateKind(unsigned changes) override {
         auto* w = static_cast<QToolButton*>(widget.data());
         const bool sep = button_.style() == ToolButtonStyle::Separator;
         // Tool buttons carry no accelerator: the menu item with the same caption has it.
-        w->setText(sep ? QString() : qs(stripAccelerator(button_.caption())));
+        const QString text = sep ? QString() : qs(stripAccelerator(button_.caption()));
+        w->setText(text);
+        // The theme's icon in place of the caption, which becomes the tool
+        // tip; the caption where the theme has no such icon.
+        if ((changes & change::Options) || iconName_ != button_.iconName()) {
+            iconName_ = button_.iconName();
+            const QIcon icon = sep || iconName_.empty() ? QIcon() : themeIcon(iconName_);
+            w->setIcon(icon);
+            w->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        }
+        if (!w->icon().isNull() && w->toolTip().isEmpty()) w->setToolTip(text);
         w->setEnabled(!sep && button_.enabled());
         w->setCheckable(button_.style() == ToolButtonStyle::Check);
         w->setChecked(button_.down());
@@ -142,6 +183,7 @@ protected:
 
 private:
     ToolButton& button_;
+    std::string iconName_;
 };
 
 }  // namespace

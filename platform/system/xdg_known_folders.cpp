@@ -84,8 +84,10 @@ std::optional<std::string> XdgKnownFolders::localAppData() {
 
 std::optional<std::string> XdgKnownFolders::documents() { return userDir("DOCUMENTS", "Documents"); }
 
+std::optional<std::string> XdgKnownFolders::musicLocation() { return userDir("MUSIC", "Music"); }
+
 std::optional<std::string> XdgKnownFolders::music() {
-    auto dir = userDir("MUSIC", "Music");
+    auto dir = musicLocation();
     std::error_code ec;
     if (dir && !fs::is_directory(*dir, ec)) return std::nullopt;
     return dir;

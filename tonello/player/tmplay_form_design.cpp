@@ -3,6 +3,7 @@
 #include "tonello/player/tmplay_form.h"
 
 #include <string>
+#include <tuple>
 
 namespace qb::tonello {
 
@@ -75,15 +76,20 @@ void TMPlayForm::designMenus() {
     DateiListBox.setPopupMenu(&DateiPopupMenu);
     PlayListBox.setPopupMenu(&PlayPopupMenu);
 
-    // The tool bar repeats menu items: a click chooses the item.
-    const std::pair<ToolButton*, MenuItem*> tools[] = {
-        {&NeuToolButton, &FileNewItem},       {&OeffnenToolButton, &FileOpenItem},
-        {&SpeichernToolButton, &FileSaveItem}, {&VorToolButton, &VorSeiteItem},
-        {&NachToolButton, &NachSeiteItem},    {&GroesserToolButton, &SchriftgroesserItem},
-        {&InhaltToolButton, &HelpInhaltItem}};
-    for (const auto& [button, item] : tools) {
+    // The tool bar repeats menu items: a click chooses the item. Its buttons
+    // show the desktop theme's icons of these names.
+    const std::tuple<ToolButton*, MenuItem*, const char*> tools[] = {
+        {&NeuToolButton, &FileNewItem, "document-new"},
+        {&OeffnenToolButton, &FileOpenItem, "document-open"},
+        {&SpeichernToolButton, &FileSaveItem, "document-save"},
+        {&VorToolButton, &VorSeiteItem, "go-previous"},
+        {&NachToolButton, &NachSeiteItem, "go-next"},
+        {&GroesserToolButton, &SchriftgroesserItem, "zoom-in"},
+        {&InhaltToolButton, &HelpInhaltItem, "help-contents"}};
+    for (const auto& [button, item, icon] : tools) {
         button->menuItem = item;
         button->setHint(item->hint());
+        button->setIconName(icon);
     }
     ToolBar1.setShowCaptions(true);
     ToolBar1.setButtonSize(96, 22);

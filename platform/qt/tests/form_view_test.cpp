@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QToolButton>
 
 #include "platform/qt/demo/demo_form.h"
 #include "platform/qt/form_view.h"
@@ -189,6 +190,34 @@ TEST_F(FormViewTest, HintsShortAsToolTipLongInTheStatusBar) {
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->text(), "Wiedergabe starten > Shift + L Play");
     EXPECT_EQ(labels[1]->text(), "QUILLBROOK");
+}
+
+TEST_F(FormViewTest, ToolButtonsShowTheThemesIconWithTheCaptionAsToolTipElseTheCaption) {
+    auto* neu = widget<QToolButton>(form.NeuTool);
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(neu->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(neu->text(), "Neu");
+
+    // The icon theme of the desktop, or the installed Adwaita behind a bare "hicolor".
+    form.NeuTool.setIconName("document-new");
+    view.sync();
+    EXPECT_FALSE(neu->icon().isNull()) << "no icon theme with \"document-new\" (adwaita-icon-theme)";
+    EXPECT_EQ(neu->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(neu->toolTip(), "Neu");
+
+    // A name no theme has: the caption again.
+    form.NeuTool.setIconName("quillbrook-kein-solches-symbol");
+    view.sync();
+    EXPECT_TRUE(neu->icon().isNull());
+    EXPECT_EQ(neu->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(neu->text(), "Neu");
+
+    // Without a hint the caption is the tool tip.
+    form.NeuTool.setHint("");
+    form.NeuTool.setIconName("go-next");
+    view.sync();
+    EXPECT_EQ(neu->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(neu->toolTip(), "Neu");
 }
 
 TEST_F(FormViewTest, ListMouseCoordinatesCountInRowsFromTheTopItem) {

@@ -64,6 +64,7 @@ TEST(XdgKnownFolders, UserDirsFileThenDefaults) {
     EXPECT_EQ(f.documents(), home + "/Documents");
     EXPECT_EQ(f.downloads(), home + "/Downloads");
     EXPECT_EQ(f.music(), std::nullopt);
+    EXPECT_EQ(f.musicLocation(), home + "/Music");  // where it is to be made
     fs::create_directories(home + "/Music");
     EXPECT_EQ(f.music(), home + "/Music");
 
@@ -78,6 +79,7 @@ TEST(XdgKnownFolders, UserDirsFileThenDefaults) {
     EXPECT_EQ(f.documents(), home + "/Dokumente");
     EXPECT_EQ(f.downloads(), home);          // turned off: the home folder
     EXPECT_EQ(f.music(), std::nullopt);      // names a folder that is not there
+    EXPECT_EQ(f.musicLocation(), "/srv/nicht da");
 
     // The file under $XDG_CONFIG_HOME counts, not the one under ~/.config.
     const std::string config = testing::makeTempDir("config");
