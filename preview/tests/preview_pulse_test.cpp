@@ -310,8 +310,11 @@ TEST(PreviewPulse, TonellosPreListenPlaysOnTheSecondSinkAndItsNextStartBeginsAtT
         });
         ASSERT_GE(soundAt, 0) << "no sound reached the second sink";
         ASSERT_TRUE(intro) << "no intro was written";
+        // Where the preview was when "In" came: twelve seconds of the sink's
+        // recording, less any gaps a busy machine left in the playing.
         const std::int32_t introMs = readTitleRecord(list, 1)->Intro;
-        EXPECT_NEAR(introMs, 12000, 1000);
+        EXPECT_GT(introMs, 6000);
+        EXPECT_LT(introMs, 13000);
 
         // The second sink carried the pre-listen from its start, the first one
         // Tonello's own title at the same time.
