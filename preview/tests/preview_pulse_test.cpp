@@ -54,6 +54,19 @@ void spin(int ms) {
     }
 }
 
+// The pitch of what sounds in x: 44,100 over the median distance between
+// rising zero crossings (placed between samples). A busy machine may leave
+// gaps in a sink's recording; the median does not see them.
+double soundingHz(const std::vector<double>& x) {
+    std::vector<double> at, periods;
+    for (std::size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < 0.0 && x[i] >= 0.0) at.push_back(static_cast<double>(i - 1) + -x[i - 1] / (x[i] - x[i - 1]));
+    for (std::size_t k = 1; k < at.size(); ++k) periods.push_back(at[k] - at[k - 1]);
+    if (periods.empty()) return 0.0;
+    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
+    return 44100.0 / periods[periods.size() / 2];
+}
+
 TEST(PreviewPulse, TonelloStartsThePreviewWhichPlaysOnTheSecondSinkAndMarksTheIntro) {
     if (!havePulse()) GTEST_SKIP() << "pulseaudio and parec are not installed";
     const std::string dir = qb::testing::makeTempDir("pp");
@@ -145,8 +158,8 @@ TEST(PreviewPulse, TonelloStartsThePreviewWhichPlaysOnTheSecondSinkAndMarksTheIn
     const auto heard = channel(two.samples, 0, soundAt + 4410, 22050);
     ASSERT_EQ(heard.size(), 22050u);
     // The title's tone (a busy machine may drop a block now and then, which
-    // the count of zero crossings sees as a slightly lower pitch).
-    EXPECT_NEAR(zeroCrossingHz(heard), 1000.0, 20.0);
+    // the median period does not see).
+    EXPECT_NEAR(soundingHz(heard), 1000.0, 20.0);
     EXPECT_GT(rms(heard), 0.05);
     EXPECT_LT(peak(channel(one.samples, 0, 0, one.frames())), 0.001) << "the first sink is Tonello's";
     EXPECT_NEAR(readTitleRecord(list, 0)->Intro, 12000, 1000);
@@ -170,18 +183,6 @@ constexpr double kGlideStartHz = 400.0;
 constexpr double kGlideHzPerSecond = 50.0;
 double glideSecondsAt(double hz) { return (hz - kGlideStartHz) / kGlideHzPerSecond; }
 
-// The pitch of what sounds in x: 44,100 over the median distance between
-// rising zero crossings (placed between samples). A busy machine may leave
-// gaps in a sink's recording; the median does not see them.
-double soundingHz(const std::vector<double>& x) {
-    std::vector<double> at, periods;
-    for (std::size_t i = 1; i < x.size(); ++i)
-        if (x[i - 1] < 0.0 && x[i] >= 0.0) at.push_back(static_cast<double>(i - 1) + -x[i - 1] / (x[i] - x[i - 1]));
-    for (std::size_t k = 1; k < at.size(); ++k) periods.push_back(at[k] - at[k - 1]);
-    if (periods.empty()) return 0.0;
-    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
-    return 44100.0 / periods[periods.size() / 2];
-}
 
 TEST(PreviewPulse, TonellosPreListenPlaysOnTheSecondSinkAndItsNextStartBeginsAtTheIntro) {
     if (!havePulse()) GTEST_SKIP() << "pulseaudio and parec are not installed";
