@@ -104,6 +104,9 @@ class CheckBoxBinding : public Binding {
 public:
     CheckBoxBinding(CheckBox& b, QWidget* parent, FormView& v) : Binding(b, v), box_(b) {
         auto* w = new QCheckBox(parent);
+        // The caption sits on the colour of the box or form behind it (in the
+        // window's text colour), not on a button face.
+        w->setBackgroundRole(QPalette::Window);
         widget = w;
         QObject::connect(w, &QCheckBox::clicked, w, userAction(v, b, [&b] { b.click(); }));
     }
@@ -128,6 +131,7 @@ public:
     RadioButtonBinding(RadioButton& b, QWidget* parent, FormView& v) : Binding(b, v), radio_(b) {
         auto* w = new QRadioButton(parent);
         w->setAutoExclusive(false);  // the models keep their siblings exclusive
+        w->setBackgroundRole(QPalette::Window);  // as a check box's caption
         widget = w;
         QObject::connect(w, &QRadioButton::clicked, w, userAction(v, b, [&b] { b.click(); }));
     }

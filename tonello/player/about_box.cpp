@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/controls/dialogs.h"
 #include "platform/system/processes.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
@@ -18,6 +19,32 @@ std::string documentationBesideProgram() {
     return (exe.parent_path().parent_path() / "share/doc/quillbrook/README.md").lexically_normal().string();
 }
 
+// The program's picture: a black record with its grooves and a red label,
+// and a white note in front of it.
+Bitmap programPicture() {
+    Bitmap b(32, 32, clBtnFace);
+    Canvas c(b);
+    c.pen.color = clBlack;
+    c.brush.color = clBlack;
+    c.ellipse(1, 1, 31, 31);
+    c.brush.style = BrushStyle::Clear;
+    c.pen.color = clGray;
+    c.ellipse(5, 5, 27, 27);
+    c.ellipse(8, 8, 24, 24);
+    c.brush.style = BrushStyle::Solid;
+    c.pen.color = clRed;
+    c.brush.color = clRed;
+    c.ellipse(12, 12, 20, 20);
+    c.pen.color = clWhite;
+    c.brush.color = clWhite;
+    c.ellipse(15, 15, 17, 17);
+    // The note: a head at the lower left, its stem and flag.
+    c.ellipse(4, 22, 11, 28);
+    c.fillRect(9, 6, 11, 25);
+    c.fillRect(9, 6, 17, 9);
+    return b;
+}
+
 }  // namespace
 
 TAboutBox::TAboutBox() : Form("AboutBox", protocol::caption::InfoOrvelia) {
@@ -30,6 +57,7 @@ TAboutBox::TAboutBox() : Form("AboutBox", protocol::caption::InfoOrvelia) {
     Panel1.setBounds(8, 8, 281, 161);
     Panel1.setBevelOuter(Bevel::Lowered);
     ProgramIcon.setBounds(8, 8, 32, 32);
+    ProgramIcon.setBitmap(programPicture());
     ProductName.setBounds(88, 16, 180, 16);
     Version.setBounds(88, 40, 180, 16);
     AnzahlLabel.setBounds(8, 72, 260, 16);
@@ -59,7 +87,15 @@ TAboutBox::~TAboutBox() {
 }
 
 void TAboutBox::WwwLabelClick() {
-    if (processes_ && !DocumentationFile.empty()) processes_->start("xdg-open", {DocumentationFile});
+    std::error_code ec;
+    if (DocumentationFile.empty() || !std::filesystem::is_regular_file(DocumentationFile, ec)) {
+        if (dialogs_)
+            dialogs_->messageBox("Die Dokumentation wurde nicht gefunden" +
+                                     (DocumentationFile.empty() ? std::string(".") : ":\n" + DocumentationFile),
+                                 caption(), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    if (processes_) processes_->start("xdg-open", {DocumentationFile});
 }
 
 void TAboutBox::registerWindow(MessageBus& bus, std::function<void()> bringToFront) {

@@ -10,6 +10,7 @@
 #include "platform/messages/message_bus.h"
 
 namespace qb {
+class Dialogs;
 class Processes;
 }
 
@@ -24,8 +25,13 @@ public:
     void registerWindow(MessageBus& bus, std::function<void()> bringToFront);
 
     // The link opens the suite's documentation with the desktop's "open";
-    // a failing open is not reported.
-    void setProcesses(Processes& processes) { processes_ = &processes; }
+    // a failing open is not reported. When the documentation file is not
+    // there (a program copied without its share/doc folder), a short message
+    // says so instead.
+    void setServices(Processes& processes, Dialogs& dialogs) {
+        processes_ = &processes;
+        dialogs_ = &dialogs;
+    }
     void WwwLabelClick();
     // The documentation file: share/doc/quillbrook/README.md beside the
     // program's folder (as installed, and as the build lays it out).
@@ -37,13 +43,14 @@ public:
     Label AnzahlLabel{&Panel1, "AnzahlLabel"};
     Label StartLabel{&Panel1, "StartLabel", "01.01.2000 00:00:00"};
     Label LiedLabel{&Panel1, "LiedLabel"};
-    Image ProgramIcon{&Panel1, "ProgramIcon"};
+    Image ProgramIcon{&Panel1, "ProgramIcon"};  // the program's picture, drawn at creation
     Label WwwLabel{&Panel1, "WwwLabel"};
     Button OKBitBtn{this, "OKBitBtn", "&OK"};
 
 private:
     MessageBus* bus_ = nullptr;
     Processes* processes_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
     WindowHandle handle_ = 0;
 };
 

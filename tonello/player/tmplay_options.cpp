@@ -2,6 +2,8 @@
 // boxes larger or smaller, the light and dark colour sets, and the font and
 // colour dialogs. Nothing of this is stored; every start shows the designed
 // fonts and colours.
+#include <algorithm>
+
 #include "platform/controls/dialogs.h"
 #include "tonello/player/tmplay_form.h"
 
@@ -48,8 +50,10 @@ void TMPlayForm::SchriftgroesserItemClick() {
 }
 
 void TMPlayForm::SchriftkleinerItemClick() {
+    // Two points smaller, but never below 8: an odd size from the font
+    // dialog (9) steps to 8; a size already at or below 8 stays.
     Font font = SuchEdit.font();
-    if (font.size > 8) font.size -= 2;
+    if (font.size > 8) font.size = std::max(8, font.size - 2);
     font.bold = true;
     shareTextBoxFont(*this, font);
 }

@@ -25,7 +25,7 @@ bool TonelloProgram::start() {
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>();
     AboutBox->registerWindow(*services.messages, [this] { MPlayForm->bringToFront(); });
-    AboutBox->setProcesses(*services.processes);
+    AboutBox->setServices(*services.processes, *services.dialogs);
     EqForm = std::make_unique<TEqForm>(*services.audio);
     EqForm->FormCreate(SettingsKey(*services.settings, kSettingsKey));
     MPlayForm->setCompanions(JNForm.get(), EqForm.get());

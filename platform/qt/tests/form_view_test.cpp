@@ -17,6 +17,7 @@
 
 #include "platform/qt/demo/demo_form.h"
 #include "platform/qt/form_view.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_view.h"
 
 using namespace qb;
@@ -360,6 +361,36 @@ TEST_F(FormViewTest, ControlsMadeOrRemovedLaterGetOrLoseTheirWidgets) {
     extra.reset();
     EXPECT_TRUE(w.isNull());
     view.sync();
+}
+
+TEST_F(FormViewTest, CheckAndRadioCaptionsSitOnTheColourBehindThem) {
+    // Dark colours as a program sets them: the form grey, the texts white.
+    RadioButton radio(&form.Player, "EinzelnRadioButton", "Einzeln");
+    radio.setBounds(130, 146, 120, 20);
+    form.setColor(clAppWorkSpace);
+    for (Control* c : {static_cast<Control*>(&form.Aktiv), static_cast<Control*>(&radio)}) {
+        Font f = c->font();
+        f.color = clWhite;
+        c->setFont(f);
+    }
+    view.sync();
+    QApplication::processEvents();
+    const QColor box = toQColor(clAppWorkSpace);
+    for (const Control* c : {static_cast<const Control*>(&form.Aktiv), static_cast<const Control*>(&radio)}) {
+        SCOPED_TRACE(c->name());
+        QWidget* w = fv().widgetOf(*c);
+        ASSERT_NE(w, nullptr);
+        const QImage shot = w->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        // Right of the short caption, half-way down: only background there.
+        const int scale = static_cast<int>(shot.devicePixelRatio());
+        EXPECT_EQ(shot.pixelColor((w->width() - 4) * scale, (w->height() / 2) * scale).rgb(), box.rgb());
+        // And the caption's white is painted somewhere, readable on that grey.
+        bool white = false;
+        for (int y = 0; y < shot.height() && !white; ++y)
+            for (int x = 0; x < shot.width() && !white; ++x) white = shot.pixelColor(x, y).lightness() > 240;
+        EXPECT_TRUE(white);
+    }
 }
 
 TEST_F(FormViewTest, BringingToFrontRestoresAMinimisedWindow) {

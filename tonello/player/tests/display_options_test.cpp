@@ -41,11 +41,15 @@ TEST(TonelloDisplay, FontKeysStepByTwoPointsAndNeverBelowEight) {
     expectSharedFont(f, 14);
     EXPECT_EQ(f.SuchEdit.height(), 26);
 
-    // An odd size from the font dialog: 9 steps to 7, and 7 stays.
+    // An odd size from the font dialog: 9 steps to 8, not below, and 8 stays.
     setTextBoxSize(f, 9);
     f.SchriftkleinerItem.click();
-    expectSharedFont(f, 7);
+    expectSharedFont(f, 8);
     f.SchriftkleinerItem.click();
+    expectSharedFont(f, 8);
+    // A size below 8 chosen in the font dialog is kept, not made larger.
+    setTextBoxSize(f, 7);
+    f.keyDown(key::F9, ssCtrl);
     expectSharedFont(f, 7);
     // The tool button repeats the menu item.
     f.GroesserToolButton.click();

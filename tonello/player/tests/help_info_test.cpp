@@ -2,7 +2,9 @@
 // window calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/core/datetime.h"
@@ -139,6 +141,40 @@ TEST(TonelloInfo, TheInfoWindowShowsTheLibrarySizeTheLastStartAndTitle) {
     EXPECT_EQ(t.recorded.starts[0].program, "xdg-open");
     ASSERT_EQ(t.recorded.starts[0].args.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(t.recorded.starts[0].args[0])) << t.recorded.starts[0].args[0];
+    EXPECT_EQ(t.dialogs.count(DialogKind::Message), 0);
+}
+
+TEST(TonelloInfo, TheProgramIconIsAPictureThatFillsItsBounds) {
+    TAboutBox about;
+    const Bitmap& b = about.ProgramIcon.bitmap();
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.width(), about.ProgramIcon.width());
+    EXPECT_EQ(b.height(), about.ProgramIcon.height());
+    // A picture, not a plain square: several colours, a good part of them not the background.
+    std::set<std::uint32_t> colours(b.pixels().begin(), b.pixels().end());
+    EXPECT_GE(colours.size(), 3u);
+    const auto background = static_cast<std::ptrdiff_t>(
+        std::count(b.pixels().begin(), b.pixels().end(), b.pixels().front()));
+    EXPECT_LT(background, static_cast<std::ptrdiff_t>(b.pixels().size()) / 2);
+}
+
+TEST(TonelloInfo, AMissingDocumentationFileGivesAMessageInsteadOfAnOpen) {
+    Machine m;
+    Tonello t(m);
+    ASSERT_TRUE(t.program.start());
+    TAboutBox& about = *t.program.AboutBox;
+    const std::string missing = (std::filesystem::temp_directory_path() / "qb-keine-doku/README.md").string();
+    for (const std::string& file : {missing, std::string()}) {
+        SCOPED_TRACE(file);
+        const int before = t.dialogs.count(DialogKind::Message);
+        about.DocumentationFile = file;
+        about.WwwLabel.click();
+        EXPECT_TRUE(t.recorded.starts.empty());
+        ASSERT_EQ(t.dialogs.count(DialogKind::Message), before + 1);
+        const DialogCall* shown = t.dialogs.last(DialogKind::Message);
+        EXPECT_EQ(shown->text.rfind("Die Dokumentation wurde nicht gefunden", 0), 0u) << shown->text;
+        EXPECT_NE(shown->text.find(file), std::string::npos);
+    }
 }
 
 }  // namespace
