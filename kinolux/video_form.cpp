@@ -86,8 +86,7 @@ void TVideoForm::FormCreate(const std::vector<std::string>& args) {
         singleShot(*services.loop, -StartPosition, [this] {
             if (!closed_) show();
         });
-    else
-        show();
+    else show();
 }
 
 void TVideoForm::FormShow() {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-
 namespace qb::kinolux {
 
 Point windowOrigin(const ScreenList& screens) {

@@ -100,14 +100,16 @@ struct AlsaMidiInput::Impl {
             const int client = snd_seq_client_info_get_client(cinfo);
             snd_seq_port_info_set_client(pinfo, client);
             snd_seq_port_info_set_port(pinfo, -1);
-            while (snd_seq_query_next_port(seq, pinfo) >= 0) subscribe(client, snd_seq_port_info_get_port(pinfo), pinfo);
+            while (snd_seq_query_next_port(seq, pinfo) >= 0)
+                subscribe(client, snd_seq_port_info_get_port(pinfo), pinfo);
         }
     }
 
     void portAppeared(const snd_seq_addr_t& addr) {
         snd_seq_port_info_t* pinfo = nullptr;
         snd_seq_port_info_alloca(&pinfo);
-        if (snd_seq_get_any_port_info(seq, addr.client, addr.port, pinfo) == 0) subscribe(addr.client, addr.port, pinfo);
+        if (snd_seq_get_any_port_info(seq, addr.client, addr.port, pinfo) == 0)
+            subscribe(addr.client, addr.port, pinfo);
     }
 
     void readEvents() {
@@ -117,16 +119,12 @@ struct AlsaMidiInput::Impl {
         while ((rc = snd_seq_event_input(seq, &ev)) >= 0 || rc == -ENOSPC) {
             if (rc == -ENOSPC || !ev) continue;  // the kernel's queue overran: go on with what is there
             switch (ev->type) {
-            case SND_SEQ_EVENT_PORT_START:
-                portAppeared(ev->data.addr);
-                break;
-            case SND_SEQ_EVENT_PORT_EXIT:
-                subscribed.erase({ev->data.addr.client, ev->data.addr.port});
-                break;
-            default: {
-                const std::vector<std::uint8_t> bytes = seqEventBytes(decoder, *ev);
-                if (!bytes.empty()) reader.feed(bytes);
-            }
+                case SND_SEQ_EVENT_PORT_START: portAppeared(ev->data.addr); break;
+                case SND_SEQ_EVENT_PORT_EXIT: subscribed.erase({ev->data.addr.client, ev->data.addr.port}); break;
+                default: {
+                    const std::vector<std::uint8_t> bytes = seqEventBytes(decoder, *ev);
+                    if (!bytes.empty()) reader.feed(bytes);
+                }
             }
         }
     }

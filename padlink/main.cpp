@@ -41,13 +41,11 @@ int main(int argc, char** argv) {
 
     qb::padlink::PadlinkProgram program(services, qb::padlink::defaultMappingFile());
     switch (program.start()) {
-    case qb::padlink::PadlinkProgram::Start::Running:
-        break;
-    case qb::padlink::PadlinkProgram::Start::AnotherRuns:
-        return 0;  // it was told to look for inputs again
-    case qb::padlink::PadlinkProgram::Start::NoWindow:
-        std::fprintf(stderr, "Padlink: cannot open its window\n");
-        return 1;
+        case qb::padlink::PadlinkProgram::Start::Running: break;
+        case qb::padlink::PadlinkProgram::Start::AnotherRuns: return 0;  // it was told to look for inputs again
+        case qb::padlink::PadlinkProgram::Start::NoWindow:
+            std::fprintf(stderr, "Padlink: cannot open its window\n");
+            return 1;
     }
 
     const auto sink = [&](std::uint32_t packed) { program.midiIn(packed); };

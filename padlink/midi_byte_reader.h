@@ -35,10 +35,10 @@ public:
 
 private:
     Sink sink_;
-    std::uint8_t status_ = 0;   // running channel status; 0 = none (skipping)
+    std::uint8_t status_ = 0;  // running channel status; 0 = none (skipping)
     std::uint8_t data_[2] = {0, 0};
-    int have_ = 0;              // data bytes collected for status_
-    bool inSystem_ = false;     // skipping a system exclusive or common message
+    int have_ = 0;           // data bytes collected for status_
+    bool inSystem_ = false;  // skipping a system exclusive or common message
 };
 
 }  // namespace qb::padlink

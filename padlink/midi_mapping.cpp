@@ -82,10 +82,8 @@ MidiMapping MidiMapping::parse(std::string_view text, std::vector<std::string>* 
         if (w.empty()) continue;
         MidiMapRule rule;
         const std::string why = readRule(w, rule);
-        if (why.empty())
-            m.rules_.push_back(rule);
-        else if (problems)
-            problems->push_back("line " + std::to_string(lineNo) + ": " + why);
+        if (why.empty()) m.rules_.push_back(rule);
+        else if (problems) problems->push_back("line " + std::to_string(lineNo) + ": " + why);
     }
     return m;
 }

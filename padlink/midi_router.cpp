@@ -14,12 +14,9 @@ namespace cmd = protocol::padlink_cmd;
 
 bool MidiRouter::programActive(std::int32_t who) {
     Program p;
-    if (who == cmd::ActiveTonello)
-        p = Program::Tonello;
-    else if (who == cmd::ActiveSingalo)
-        p = Program::Singalo;
-    else
-        return false;
+    if (who == cmd::ActiveTonello) p = Program::Tonello;
+    else if (who == cmd::ActiveSingalo) p = Program::Singalo;
+    else return false;
     std::erase(fronts_, p);
     fronts_.push_back(p);
     assert(fronts_.size() <= 2);
@@ -27,12 +24,9 @@ bool MidiRouter::programActive(std::int32_t who) {
 }
 
 bool MidiRouter::programEnded(std::int32_t who) {
-    if (who == cmd::EndTonello)
-        std::erase(fronts_, Program::Tonello);
-    else if (who == cmd::EndSingalo)
-        std::erase(fronts_, Program::Singalo);
-    else
-        return false;
+    if (who == cmd::EndTonello) std::erase(fronts_, Program::Tonello);
+    else if (who == cmd::EndSingalo) std::erase(fronts_, Program::Singalo);
+    else return false;
     return true;
 }
 
@@ -51,10 +45,8 @@ void MidiRouter::route(std::uint32_t packed) {
 }
 
 void MidiRouter::post(const char* caption, std::uint32_t packed) {
-    if (protocol::postTo(bus_, caption, packed))
-        ++counts_.delivered;
-    else
-        ++counts_.dropped;
+    if (protocol::postTo(bus_, caption, packed)) ++counts_.delivered;
+    else ++counts_.dropped;
 }
 
 }  // namespace qb::padlink

@@ -29,18 +29,13 @@ PadlinkProgram::Start PadlinkProgram::start() {
 std::int32_t PadlinkProgram::PlayerCmd(const WindowMessage& m) {
     if (m.kind != MessageKind::PlayerCmd) return 0;
     switch (m.wParam) {
-    case cmd::Active:
-        router.programActive(m.lParam);
-        break;
-    case cmd::End:
-        router.programEnded(m.lParam);
-        break;
-    case cmd::Started:
-        loadMapping();
-        if (onStartRequest) onStartRequest();
-        break;
-    default:
-        break;
+        case cmd::Active: router.programActive(m.lParam); break;
+        case cmd::End: router.programEnded(m.lParam); break;
+        case cmd::Started:
+            loadMapping();
+            if (onStartRequest) onStartRequest();
+            break;
+        default: break;
     }
     return 0;
 }

@@ -6,16 +6,16 @@
 
 namespace qb {
 
-class EventLoop;       // platform/core/event_loop.h
-class SettingsStore;   // platform/settings/settings_store.h
-class MessageBus;      // platform/messages/message_bus.h
-class Dialogs;         // platform/controls/dialogs.h
-class Processes;       // platform/system/processes.h
-class KnownFolders;    // platform/system/known_folders.h
-class Drives;          // platform/system/drives.h
-class SystemDevices;   // platform/system/system_devices.h (MIDI inputs, ...)
-class AudioEngine;     // platform/audio/audio_engine.h
-class Clipboard;       // platform/system/clipboard.h
+class EventLoop;      // platform/core/event_loop.h
+class SettingsStore;  // platform/settings/settings_store.h
+class MessageBus;     // platform/messages/message_bus.h
+class Dialogs;        // platform/controls/dialogs.h
+class Processes;      // platform/system/processes.h
+class KnownFolders;   // platform/system/known_folders.h
+class Drives;         // platform/system/drives.h
+class SystemDevices;  // platform/system/system_devices.h (MIDI inputs, ...)
+class AudioEngine;    // platform/audio/audio_engine.h
+class Clipboard;      // platform/system/clipboard.h
 
 struct Services {
     EventLoop* loop = nullptr;

@@ -130,10 +130,14 @@ void TPreviewForm::design() {
         Button* b;
         const char* hint;
     };
-    const Btn row1[] = {{&PlayBitBtn, "Play"}, {&VorBitBtn, "Vorspulen"}, {&ZurueckBitBtn, "Zurückspulen"},
+    const Btn row1[] = {{&PlayBitBtn, "Play"},
+                        {&VorBitBtn, "Vorspulen"},
+                        {&ZurueckBitBtn, "Zurückspulen"},
                         {&StopBitBtn, "Stop und verkleinern"}};
-    const Btn row2[] = {{&IntroBitBtn, "Intro setzen"}, {&EndeBitBtn, "Zum Ende vorspulen"},
-                        {&OuttroBitBtn, "Outtro setzen"}, {&ResetBitBtn, "Intro und Outtro zurücksetzen"}};
+    const Btn row2[] = {{&IntroBitBtn, "Intro setzen"},
+                        {&EndeBitBtn, "Zum Ende vorspulen"},
+                        {&OuttroBitBtn, "Outtro setzen"},
+                        {&ResetBitBtn, "Intro und Outtro zurücksetzen"}};
     for (int i = 0; i < 4; ++i) {
         row1[i].b->setBounds(8 + i * 82, 98, 78, 22);
         hint(*row1[i].b, row1[i].hint);
@@ -291,7 +295,8 @@ void TPreviewForm::copytoprev(const std::string& file) {
     }
     std::string open = file;
     std::string ext = fs::path(file).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (ext == ".MP3") {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
@@ -346,8 +351,7 @@ void TPreviewForm::StopTitle() {
 }
 
 void TPreviewForm::EnableButtons(bool enabled) {
-    for (Button* b : {&PlayBitBtn, &VorBitBtn, &ZurueckBitBtn, &IntroBitBtn, &EndeBitBtn, &OuttroBitBtn,
-                      &ResetBitBtn})
+    for (Button* b : {&PlayBitBtn, &VorBitBtn, &ZurueckBitBtn, &IntroBitBtn, &EndeBitBtn, &OuttroBitBtn, &ResetBitBtn})
         b->setEnabled(enabled);
 }
 
@@ -397,8 +401,7 @@ void TPreviewForm::IntroBitBtnClick() {
     const auto p = static_cast<std::int32_t>(positionMs());
     if (PreviewPage >= protocol::kPageByPath)
         protocol::postTo(*svc_.messages, protocol::caption::Orvelia, protocol::orvelia_cmd::DlStart, p);
-    else
-        writeMark(RecordField::Intro, p);
+    else writeMark(RecordField::Intro, p);
     PlayTrackBar.setSelStart(p / 100);
 }
 
@@ -515,8 +518,7 @@ void TPreviewForm::FormCloseQuery(bool& canClose) {
     }
     canClose = true;
     StopTitle();
-    while (svc_.audio->free()) {
-    }
+    while (svc_.audio->free()) {}
     AudioReady = false;
     std::error_code ec;
     fs::remove(CopyPath, ec);

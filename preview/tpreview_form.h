@@ -21,7 +21,7 @@
 namespace qb {
 class TJNForm;
 class THelpForm;
-}
+}  // namespace qb
 
 namespace qb::preview {
 
@@ -87,14 +87,14 @@ public:
     std::int64_t PreviewLength = 0;    // ms
     std::int64_t PreviewPosition = 0;  // ms
     int PreviewWaveDevice = 0;
-    int PreviewDevice = -1;            // the output the audio plays on (-1 default)
-    bool AudioReady = false;           // an output could be opened
+    int PreviewDevice = -1;   // the output the audio plays on (-1 default)
+    bool AudioReady = false;  // an output could be opened
     std::array<std::string, 100> PageNames;
     std::string DataFolder;
     std::string ListPath;
     std::string CopyPath;
     std::string DeviceName = "XXX";
-    std::string PlayedFile;            // Pfad of the title playing from a list file
+    std::string PlayedFile;  // Pfad of the title playing from a list file
     WindowHandle Handle = 0;
 
     // --- controls ---

@@ -12,17 +12,14 @@ namespace qb::tagsmith {
 void TMp3Form::setzedaten(const std::string& ze) {
     const TrackLine t = parseTrackLine(ze);
     switch (t.kind) {
-        case TrackLine::Kind::Ignored:
-            break;
+        case TrackLine::Kind::Ignored: break;
         case TrackLine::Kind::Track:
             TitelnrMaskEdit.setText(t.track);
             TitelEdit.setText(t.title);
             KuenstlerEdit.setText(t.artist);
             setzedateiname();
             break;
-        case TrackLine::Kind::Album:
-            AlbumEdit.setText(t.album);
-            break;
+        case TrackLine::Kind::Album: AlbumEdit.setText(t.album); break;
     }
 }
 

@@ -14,7 +14,8 @@ extern const std::array<std::string_view, kGenreCount> Genreliste;
 
 // Character k belongs to entry k.
 inline constexpr std::string_view Genrekuerzel =
-    "PSBRCDDHGHJMNO_PBHGRTTAGM_OTAHVJ_TCIATG_B_RTBUAAIIEAATTFDAR__HPHPA__NAT____UJFOCRRFRF__BLO_BARRRRRJC_I__FCCCCT_G__TLLFFFB_CUTVTD__";
+    "PSBRCDDHGHJMNO_PBHGRTTAGM_OTAHVJ_TCIATG_B_RTBUAAIIEAATTFDAR__HPHPA__NAT____UJFOCRRFRF__BLO_BARRRRRJC_I__FCCCCT_G__"
+    "TLLFFFB_CUTVTD__";
 static_assert(Genrekuerzel.size() == kGenreCount);
 
 // List entry of an ID3v1 genre byte; -1 (nothing) for 128 and above.

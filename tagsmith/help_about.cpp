@@ -17,15 +17,14 @@ THelpForm::THelpForm() : Form("HelpForm", "Hilfe") {
     RichEdit0.setLines({"Brenviks Tagsmith arbeitet mit dem Lame-Encoder zusammen.", "",
                         "Tags von mp3-Dateien bearbeiten, Dateinamen bilden,",
                         "wav-Dateien normalisieren und als mp3 speichern."});
-    RichEdit1.setLines({"Neu - Alle Eingabefenster werden gelöscht.",
-                        "Öffnen - Eine Datei (mp3, wav oder txt) wird geladen.",
-                        "Speichern - Die Datei wird als mp3 gespeichert.",
-                        "Speicher unter - Die Datei wird unter einem neuen Namen ", "gespeichert",
-                        "Beenden - Das Programm wird beendet."});
-    RichEdit2.setLines({"Normalisieren - Die Lautstärke wird angeglichen",
-                        "sowie die Start- und Stop-Punkte werden gesetzt"});
-    RichEdit3.setLines({"Inhalt - Die Onlinehilfe wird aufgerufen.", "",
-                        "Info - Programminformationen werden angezeigt."});
+    RichEdit1.setLines(
+        {"Neu - Alle Eingabefenster werden gelöscht.", "Öffnen - Eine Datei (mp3, wav oder txt) wird geladen.",
+         "Speichern - Die Datei wird als mp3 gespeichert.", "Speicher unter - Die Datei wird unter einem neuen Namen ",
+         "gespeichert", "Beenden - Das Programm wird beendet."});
+    RichEdit2.setLines(
+        {"Normalisieren - Die Lautstärke wird angeglichen", "sowie die Start- und Stop-Punkte werden gesetzt"});
+    RichEdit3.setLines(
+        {"Inhalt - Die Onlinehilfe wird aufgerufen.", "", "Info - Programminformationen werden angezeigt."});
     ZurueckBitBtn.setBounds(12, 266, 75, 25);
     WeiterBitBtn.setBounds(96, 266, 75, 25);
     OKBitBtn.setBounds(376, 266, 75, 25);
@@ -61,8 +60,8 @@ void THelpForm::WeiterBitBtnClick() {
 }
 
 void THelpForm::showPage() {
-    static constexpr const char* kHeadings[4] = {"Über Brenviks Tagsmith...", "Menüpunkt Datei",
-                                                 "Menüpunkt Bearbeiten", "Menüpunkt Auswahl"};
+    static constexpr const char* kHeadings[4] = {"Über Brenviks Tagsmith...", "Menüpunkt Datei", "Menüpunkt Bearbeiten",
+                                                 "Menüpunkt Auswahl"};
     TopLabel.setCaption(kHeadings[helpPage]);
     for (int i = 0; i < 4; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == helpPage);
     pages_[static_cast<std::size_t>(helpPage)]->bringToFront();

@@ -22,5 +22,4 @@ std::array<std::uint8_t, 128> buildId3v1Record(const Id3v1Fields& f);
 // The text as the tag holds it, back in UTF-8: what lame is given.
 std::string tagText(std::string_view utf8);
 
-
 }  // namespace qb::tagsmith

@@ -26,8 +26,8 @@ void onMessage(j_common_ptr) {}  // warnings of damaged pictures stay quiet
 
 // Decodes into rgb (3 bytes a pixel); the jump target holds no object with a
 // destructor, so leaving it by longjmp skips nothing.
-bool decodeRgb(const std::uint8_t* data, std::size_t length, std::vector<std::uint8_t>& rgb,
-               unsigned& width, unsigned& height) {
+bool decodeRgb(const std::uint8_t* data, std::size_t length, std::vector<std::uint8_t>& rgb, unsigned& width,
+               unsigned& height) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -39,8 +39,8 @@ bool decodeRgb(const std::uint8_t* data, std::size_t length, std::vector<std::ui
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(length));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 ||
-        cinfo.image_height == 0 || cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide) {
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 || cinfo.image_height == 0 ||
+        cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

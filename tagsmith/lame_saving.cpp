@@ -137,17 +137,26 @@ void TMp3Form::mp3zuwave() {
 bool TMp3Form::wavezump3() {
     const std::string out = outputPath();
     const std::string part = folderOfPath(out) + "." + fs::path(out).filename().string() + ".part";
-    const std::vector<std::string> args = {
-        "-b",   BitrateComboBox.text(),
-        "-h",   "--id3v1-only",
-        "--tt", tagText(TitelEdit.text()),
-        "--ta", tagText(KuenstlerEdit.text()),
-        "--tl", tagText(AlbumEdit.text()),
-        "--ty", tagText(JahrMaskEdit.text()),
-        "--tc", tagText(KommentarEdit.text()),
-        "--tn", TitelnrMaskEdit.text(),
-        "--tg", std::to_string(genreByteOfIndex(GenreComboBox.itemIndex())),
-        workFolder + "Temp.wav", part};
+    const std::vector<std::string> args = {"-b",
+                                           BitrateComboBox.text(),
+                                           "-h",
+                                           "--id3v1-only",
+                                           "--tt",
+                                           tagText(TitelEdit.text()),
+                                           "--ta",
+                                           tagText(KuenstlerEdit.text()),
+                                           "--tl",
+                                           tagText(AlbumEdit.text()),
+                                           "--ty",
+                                           tagText(JahrMaskEdit.text()),
+                                           "--tc",
+                                           tagText(KommentarEdit.text()),
+                                           "--tn",
+                                           TitelnrMaskEdit.text(),
+                                           "--tg",
+                                           std::to_string(genreByteOfIndex(GenreComboBox.itemIndex())),
+                                           workFolder + "Temp.wav",
+                                           part};
     bool ok = starteLame(args) && startsWithFrameFile(part);
     std::error_code ec;
     if (ok) {
@@ -167,9 +176,8 @@ bool TMp3Form::moveToOutput(const std::string& out) {
 }
 
 bool TMp3Form::speichertag() {
-    Id3v1Fields f{TitelEdit.text(),        KuenstlerEdit.text(), AlbumEdit.text(),
-                  JahrMaskEdit.text(),     KommentarEdit.text(), TitelnrMaskEdit.text(),
-                  GenreComboBox.itemIndex()};
+    Id3v1Fields f{TitelEdit.text(),     KuenstlerEdit.text(),   AlbumEdit.text(),         JahrMaskEdit.text(),
+                  KommentarEdit.text(), TitelnrMaskEdit.text(), GenreComboBox.itemIndex()};
     const std::array<std::uint8_t, 128> record = buildId3v1Record(f);
     const std::string out = outputPath();
     if (!moveToOutput(out)) return false;
@@ -194,7 +202,8 @@ bool TMp3Form::speichertag() {
 bool TMp3Form::speichermp0() {
     const std::string out = outputPath();
     if (!moveToOutput(out)) return false;
-    return text::writeCrLfLines(out, {TitelnrMaskEdit.text(), TitelEdit.text(), KuenstlerEdit.text(), AlbumEdit.text()});
+    return text::writeCrLfLines(out,
+                                {TitelnrMaskEdit.text(), TitelEdit.text(), KuenstlerEdit.text(), AlbumEdit.text()});
 }
 
 void TMp3Form::speichern() {
@@ -261,8 +270,7 @@ void TMp3Form::FileSaveAsItemClick() {
         case 3:
             if (text_) text_->speichertext(chosen);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

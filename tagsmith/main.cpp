@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     }
     qb::tagsmith::TagsmithProgram program(services);
     program.start(args);
-    for (qb::Form* f : std::initializer_list<qb::Form*>{program.HelpForm.get(), program.TextForm.get(),
-                                                       program.WaveForm.get()})
+    for (qb::Form* f :
+         std::initializer_list<qb::Form*>{program.HelpForm.get(), program.TextForm.get(), program.WaveForm.get()})
         view.viewOf(*f);
     view.show(*program.Mp3Form);
 

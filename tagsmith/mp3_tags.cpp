@@ -207,9 +207,7 @@ std::string decodeFrameText(const std::uint8_t* content, std::size_t size) {
     }
 }
 
-bool hasId3v2(const std::uint8_t* data, std::size_t length) {
-    return length >= 3 && std::memcmp(data, "ID3", 3) == 0;
-}
+bool hasId3v2(const std::uint8_t* data, std::size_t length) { return length >= 3 && std::memcmp(data, "ID3", 3) == 0; }
 
 bool hasId3v1(const std::uint8_t* data, std::size_t length) {
     return length >= 128 && std::memcmp(data + length - 128, "TAG", 3) == 0;
@@ -219,8 +217,8 @@ std::size_t readId3v2(const std::uint8_t* data, std::size_t length, TagFields& f
     if (length < 10) return length;
     const int version = data[3] * 100 + data[4];
     // The size bytes are taken as the tag writes them (7 bits each).
-    const std::size_t end = 10 + std::size_t(data[6]) * 2097152 + std::size_t(data[7]) * 16384 +
-                            std::size_t(data[8]) * 128 + data[9];
+    const std::size_t end =
+        10 + std::size_t(data[6]) * 2097152 + std::size_t(data[7]) * 16384 + std::size_t(data[8]) * 128 + data[9];
     if (version < 300) return end;
     const bool v24 = version >= 400;
     const bool tagUnsynchronised = (data[5] & 0x80) != 0;

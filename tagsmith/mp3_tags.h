@@ -30,7 +30,9 @@ struct TagPicture {
     std::vector<std::uint8_t> copy;
 
     // The picture's first byte, given the data handed to readId3v2.
-    const std::uint8_t* bytes(const std::uint8_t* data) const { return copy.empty() ? data + offset : copy.data() + offset; }
+    const std::uint8_t* bytes(const std::uint8_t* data) const {
+        return copy.empty() ? data + offset : copy.data() + offset;
+    }
 };
 
 // Bytes 0..2 are "ID3".

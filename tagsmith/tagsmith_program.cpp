@@ -20,8 +20,8 @@ TagsmithProgram::~TagsmithProgram() {
 
 std::vector<Form*> TagsmithProgram::allForms() const {
     std::vector<Form*> forms;
-    for (Form* f : std::initializer_list<Form*>{WaveForm.get(), TextForm.get(), HelpForm.get(), AboutBox.get(),
-                                                Mp3Form.get()})
+    for (Form* f :
+         std::initializer_list<Form*>{WaveForm.get(), TextForm.get(), HelpForm.get(), AboutBox.get(), Mp3Form.get()})
         if (f) forms.push_back(f);
     return forms;
 }

@@ -58,7 +58,8 @@ void TTextForm::ladetext(const std::string& dname) {
     std::string bytes;
     if (!text::readFile(dname, bytes)) {
         const int err = errno;
-        services_.dialogs->messageBox(std::strerror(err != 0 ? err : ENOENT), caption(), MsgButtons::Ok, MsgIcon::Error);
+        services_.dialogs->messageBox(std::strerror(err != 0 ? err : ENOENT), caption(), MsgButtons::Ok,
+                                      MsgIcon::Error);
         return;
     }
     ListBox.items().assign(text::splitLines(text::decodeTextBytes(bytes)));

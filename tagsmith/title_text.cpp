@@ -23,8 +23,7 @@ char32_t codePoint(std::string_view ch) {
                (static_cast<unsigned char>(ch[2]) & 0x3F);
     if (ch.size() == 4 && (b0 & 0xF8) == 0xF0)
         return (char32_t(b0 & 0x07) << 18) | (char32_t(static_cast<unsigned char>(ch[1]) & 0x3F) << 12) |
-               (char32_t(static_cast<unsigned char>(ch[2]) & 0x3F) << 6) |
-               (static_cast<unsigned char>(ch[3]) & 0x3F);
+               (char32_t(static_cast<unsigned char>(ch[2]) & 0x3F) << 6) | (static_cast<unsigned char>(ch[3]) & 0x3F);
     return 0xFFFD;
 }
 

@@ -22,7 +22,7 @@ std::optional<long long> leadingNumber(std::string_view s);
 struct FileNameFields {
     std::string artist;
     std::string title;
-    std::string track;      // the track field as shown, e.g. "07"
+    std::string track;       // the track field as shown, e.g. "07"
     bool withTrack = false;  // "Übern."
     bool backwards = false;  // "Rückw."
     bool oneChar = false;    // "einstellig"

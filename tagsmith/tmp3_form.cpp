@@ -24,9 +24,7 @@ namespace qb::tagsmith {
 
 namespace {
 
-std::string upperExtension(const std::string& path) {
-    return text::upperLatin(fs::path(path).extension().string());
-}
+std::string upperExtension(const std::string& path) { return text::upperLatin(fs::path(path).extension().string()); }
 
 std::string folderOf(const std::string& path) {
     std::string f = fs::path(path).parent_path().string();
@@ -293,13 +291,13 @@ void TMp3Form::setzemenu(bool ein) {
     NewToolButton.setEnabled(ein);
     OpenToolButton.setEnabled(ein);
     const std::pair<ToolButton*, MenuItem*> follow[] = {
-        {&ZurueckToolButton, &ZurueckItem}, {&VorToolButton, &VorItem},   {&NormalToolButton, &NormalItem},
+        {&ZurueckToolButton, &ZurueckItem}, {&VorToolButton, &VorItem},       {&NormalToolButton, &NormalItem},
         {&TextToolButton, &TextItem},       {&TauschToolButton, &TauschItem}, {&SaveToolButton, &FileSaveItem}};
     for (const auto& [button, item] : follow) button->setEnabled(item->enabled());
 
-    Control* fields[] = {&KuenstlerEdit, &TitelEdit,    &AlbumEdit,      &KommentarEdit, &GenreComboBox,
-                         &JahrMaskEdit,  &TitelnrMaskEdit, &OrdnerxLabel, &OrdnerCheckBox, &DateinameEdit,
-                         &TitelnrUCheckBox, &GenreCheckBox, &BitratexLabel, &BitrateComboBox};
+    Control* fields[] = {&KuenstlerEdit,    &TitelEdit,       &AlbumEdit,     &KommentarEdit,  &GenreComboBox,
+                         &JahrMaskEdit,     &TitelnrMaskEdit, &OrdnerxLabel,  &OrdnerCheckBox, &DateinameEdit,
+                         &TitelnrUCheckBox, &GenreCheckBox,   &BitratexLabel, &BitrateComboBox};
     for (Control* c : fields) c->setEnabled(ein);
     TitelnrRCheckBox.setEnabled(ein && TitelnrUCheckBox.checked());
     Titelnr1stCheckBox.setEnabled(ein && TitelnrUCheckBox.checked());

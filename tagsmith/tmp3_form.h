@@ -93,8 +93,8 @@ public:
     std::string standardFolder;
     std::string sourceFolder;
     std::string currentFile;
-    Mp3Buffer mp3;           // the loaded MP3 without a leading ID3v2 tag
-    bool mp3Cut = false;     // the file was longer than the buffer
+    Mp3Buffer mp3;        // the loaded MP3 without a leading ID3v2 tag
+    bool mp3Cut = false;  // the file was longer than the buffer
     int sourceBitrate = 0;
     bool directTagMode = false;
     bool placeholderMode = false;

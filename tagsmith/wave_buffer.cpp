@@ -120,9 +120,12 @@ std::int32_t WaveBuffer::sample(std::int64_t i, int ch) const {
     switch (sampleBytes()) {
         case 1: return static_cast<std::int32_t>(p[0]) - 128;
         case 2: return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-        case 3: return static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24)) >> 8;
+        case 3:
+            return static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24)) >>
+                   8;
         default:
-            return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+            return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                             (static_cast<std::uint32_t>(p[3]) << 24));
     }
 }
 

@@ -24,9 +24,9 @@ public:
     static constexpr std::size_t kCapacity = 158760000;
 
     enum class LoadResult {
-        Loaded,      // a "data" chunk was read (possibly only its first kCapacity bytes)
-        NoSound,     // the file cannot be opened, is no WAV file or has no "data" chunk
-        NotPcm,      // the "fmt " chunk names a format other than integer PCM
+        Loaded,   // a "data" chunk was read (possibly only its first kCapacity bytes)
+        NoSound,  // the file cannot be opened, is no WAV file or has no "data" chunk
+        NotPcm,   // the "fmt " chunk names a format other than integer PCM
     };
 
     WaveBuffer() : data_(new std::uint8_t[kCapacity]) {}
@@ -38,7 +38,10 @@ public:
     // the file cannot be written. Callers check `fits()` first.
     bool save(const std::string& path) const;
     // Forgets the sound (the layout stays).
-    void clear() { frameCount_ = 0; loaded_ = fits_ = false; }
+    void clear() {
+        frameCount_ = 0;
+        loaded_ = fits_ = false;
+    }
 
     bool loaded() const { return loaded_; }
     // The whole "data" chunk fitted into the buffer.

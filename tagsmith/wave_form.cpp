@@ -29,9 +29,9 @@ void TWaveForm::design() {
         Label& label;
         int left, top, width;
     } labels[] = {
-        {LaengeLabel, 8, 10, 70},   {LaengexLabel, 82, 10, 80},   {LaengenxLabel, 166, 10, 80},
-        {StartLabel, 8, 34, 70},    {StartxLabel, 82, 34, 80},    {StopxLabel, 166, 34, 80},
-        {AusstLabel, 262, 10, 160}, {AusstlxLabel, 426, 10, 44},  {AusstrxLabel, 474, 10, 44},
+        {LaengeLabel, 8, 10, 70},   {LaengexLabel, 82, 10, 80},  {LaengenxLabel, 166, 10, 80},
+        {StartLabel, 8, 34, 70},    {StartxLabel, 82, 34, 80},   {StopxLabel, 166, 34, 80},
+        {AusstLabel, 262, 10, 160}, {AusstlxLabel, 426, 10, 44}, {AusstrxLabel, 474, 10, 44},
     };
     for (const auto& l : labels) l.label.setBounds(l.left, l.top, l.width, 16);
     const struct {
@@ -99,8 +99,7 @@ void TWaveForm::savewave(const std::string& dname) {
         sound.save(dname);  // a file that cannot be written is silently not written
         return;
     }
-    if (std::filesystem::path(dname).filename() != "Temp.wav")
-        services_.dialogs->messageBox(kTooBigToSave, "Tagsmith");
+    if (std::filesystem::path(dname).filename() != "Temp.wav") services_.dialogs->messageBox(kTooBigToSave, "Tagsmith");
 }
 
 void TWaveForm::waveanzeige(bool) {

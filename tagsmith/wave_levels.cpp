@@ -18,9 +18,9 @@ static_assert(std::endian::native == std::endian::little, "the 16-bit paths read
 namespace {
 
 constexpr double kFullScale = 32760.0;
-constexpr double kLowestPeak = 1.0;      // a channel is raised only above this peak ...
+constexpr double kLowestPeak = 1.0;       // a channel is raised only above this peak ...
 constexpr double kHighestPeak = 20000.0;  // ... and below this one (16-bit units)
-constexpr std::int16_t kThreshold = 10;  // silence: absolute values up to this (16-bit units)
+constexpr std::int16_t kThreshold = 10;   // silence: absolute values up to this (16-bit units)
 
 // 2^(16 - 8 * bytes): the factor from the stored width to 16-bit units.
 double toSixteen(int sampleBytes) { return std::ldexp(1.0, 16 - 8 * sampleBytes); }
@@ -162,7 +162,8 @@ void normalise(WaveBuffer& wave, const WaveLevels& levels) {
     }
     auto scaled = [&](std::int64_t v, std::int64_t peak) {
         const double x = std::nearbyint(static_cast<double>(v) * full / static_cast<double>(peak));
-        return static_cast<std::int32_t>(std::clamp<double>(x, static_cast<double>(minValue), static_cast<double>(maxValue)));
+        return static_cast<std::int32_t>(
+            std::clamp<double>(x, static_cast<double>(minValue), static_cast<double>(maxValue)));
     };
 
     if (b <= 2) {
@@ -190,19 +191,21 @@ void normalise(WaveBuffer& wave, const WaveLevels& levels) {
                 }
             } else {
                 for (std::int64_t k = 0; k < count; ++k)
-                    for (int ch = 0; ch < c; ++ch)
-                        s[k * c + ch] = t[ch * values + s[(start + k) * c + ch]];
+                    for (int ch = 0; ch < c; ++ch) s[k * c + ch] = t[ch * values + s[(start + k) * c + ch]];
             }
         } else {
             for (std::int64_t k = 0; k < count; ++k)
                 for (int ch = 0; ch < c; ++ch)
-                    wave.setSample(k, ch, table[static_cast<std::size_t>(ch * values + wave.sample(start + k, ch) - minValue)]);
+                    wave.setSample(
+                        k, ch, table[static_cast<std::size_t>(ch * values + wave.sample(start + k, ch) - minValue)]);
         }
     } else {
         for (std::int64_t k = 0; k < count; ++k)
             for (int ch = 0; ch < c; ++ch) {
                 const std::int32_t v = wave.sample(start + k, ch);
-                wave.setSample(k, ch, raise[static_cast<std::size_t>(ch)] ? scaled(v, levels.peaks[static_cast<std::size_t>(ch)]) : v);
+                wave.setSample(
+                    k, ch,
+                    raise[static_cast<std::size_t>(ch)] ? scaled(v, levels.peaks[static_cast<std::size_t>(ch)]) : v);
             }
     }
     wave.setFrameCount(count);

@@ -116,9 +116,11 @@ void drawWaveChannel(Bitmap& picture, const WaveBuffer& wave, int ch, const Wave
     const std::int64_t col = columnFrames(wave.rate());
     const int b = wave.sampleBytes();
     if (b == 2) {
-        drawHalves(c, Interleaved16{reinterpret_cast<const std::int16_t*>(wave.data()), wave.channels(), ch}, last, col, b);
+        drawHalves(c, Interleaved16{reinterpret_cast<const std::int16_t*>(wave.data()), wave.channels(), ch}, last, col,
+                   b);
     } else {
-        drawHalves(c, [&wave, ch](std::int64_t i) { return wave.sample(i, ch); }, last, col, b);
+        drawHalves(
+            c, [&wave, ch](std::int64_t i) { return wave.sample(i, ch); }, last, col, b);
     }
     const std::int64_t s2 = std::max<std::int64_t>(last - kColumns * col, 0);
     c.pen.color = clGreen;

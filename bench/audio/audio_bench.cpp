@@ -63,8 +63,9 @@ void benchMix() {
         Pcm pcm;
         pcm.samples.resize(static_cast<std::size_t>(frames) * 2);
         for (std::int64_t i = 0; i < frames; ++i)
-            for (int c = 0; c < 2; ++c) pcm.samples[static_cast<std::size_t>(2 * i + c)] =
-                static_cast<std::int16_t>(musicSample(i + v * 1000, c, rng) * 20000.0f);
+            for (int c = 0; c < 2; ++c)
+                pcm.samples[static_cast<std::size_t>(2 * i + c)] =
+                    static_cast<std::int16_t>(musicSample(i + v * 1000, c, rng) * 20000.0f);
         Voice* voice = mixer.add(std::make_unique<Voice>(std::move(pcm)));
         const float gains[5] = {4, -3, 2, -6, 5};
         const float centres[5] = {80, 250, 1000, 4000, 15000};
@@ -81,8 +82,9 @@ void benchMix() {
         for (std::int64_t done = 0; done < total; done += 1024) mixer.pull(out.data(), 1024);
     });
     const double fps = static_cast<double>(total) / s;
-    std::printf("mix 4 streams x 5 bands: %.0f frames/s on one core = %.0f x real time (%.2f ms per 1024-frame buffer)\n",
-                fps, fps / 44100.0, 1024.0 / fps * 1000.0);
+    std::printf(
+        "mix 4 streams x 5 bands: %.0f frames/s on one core = %.0f x real time (%.2f ms per 1024-frame buffer)\n", fps,
+        fps / 44100.0, 1024.0 / fps * 1000.0);
 }
 
 void benchCreate(int minutes, const std::string& dir) {

@@ -113,9 +113,10 @@ int main(int argc, char** argv) {
     const std::string dir = mkdtemp(tmpl);
     const std::string wav = dir + "/src.wav", mp3 = dir + "/src.mp3";
     const auto frames = static_cast<std::int64_t>(minutes * 60 * 44100);
-    audiotest::writeWav(wav, audiotest::makeSignal(44100, 2, frames, [](std::int64_t i, int) {
-        return static_cast<float>(0.3 * std::sin(2 * 3.14159265 * 440.0 * static_cast<double>(i) / 44100.0));
-    }));
+    audiotest::writeWav(
+        wav, audiotest::makeSignal(44100, 2, frames, [](std::int64_t i, int) {
+            return static_cast<float>(0.3 * std::sin(2 * 3.14159265 * 440.0 * static_cast<double>(i) / 44100.0));
+        }));
     if (!audiotest::runLame({"-b", "128"}, wav, mp3)) return 1;
     std::filesystem::remove(wav);
     const bool peakFromHere = resetPeak();

@@ -43,9 +43,9 @@ void BM_LameOneTitle(benchmark::State& state) {
         .write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
     for (auto _ : state) {
         QProcess p;
-        p.start("lame", {"--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian", "-m", "j",
-                         "-b", "160", "-q", "7", QString::fromStdString(dir + "/t.raw"),
-                         QString::fromStdString(dir + "/t.mp3")});
+        p.start("lame",
+                {"--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian", "-m", "j", "-b",
+                 "160", "-q", "7", QString::fromStdString(dir + "/t.raw"), QString::fromStdString(dir + "/t.mp3")});
         if (!p.waitForFinished(60000) || p.exitCode() != 0) state.SkipWithError("lame failed");
     }
     std::filesystem::remove_all(dir);

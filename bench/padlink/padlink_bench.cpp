@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
         }
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         for (int i = 0; i < kCount; ++i)
-            inOrder = inOrder && got[static_cast<std::size_t>(i)] == 177u + 256u * static_cast<unsigned>(i / 128) + 65536u * static_cast<unsigned>(i % 128);
+            inOrder = inOrder && got[static_cast<std::size_t>(i)] == 177u + 256u * static_cast<unsigned>(i / 128) +
+                                                                         65536u * static_cast<unsigned>(i % 128);
     }
     std::printf("burst of %d controllers: median %.1f ms until the last arrived (%.1f us per message), %s\n", kCount,
                 percentile(ms, 0.5), percentile(ms, 0.5) * 1000.0 / kCount, inOrder ? "all in order" : "OUT OF ORDER");

@@ -40,7 +40,9 @@ using namespace qb;
 
 namespace {
 
-std::string artist(int page, int i) { return "Interpret " + std::to_string((i * 7919) % 500) + " P" + std::to_string(page); }
+std::string artist(int page, int i) {
+    return "Interpret " + std::to_string((i * 7919) % 500) + " P" + std::to_string(page);
+}
 std::string titel(int i) { return "Ein Titel Nummer " + std::to_string(i); }
 
 void writeList(const std::string& path, int page, int titles, double played) {
@@ -142,27 +144,42 @@ int main(int argc, char** argv) {
         const long library = static_cast<long>(pages) * titles;
         auto useLog = [&](const std::vector<std::string>& lines) { text::writeCrLfLines(form.PlayLogFile, lines); };
 
-        const Figure reset = best([&] { useLog(fullLog); form.UndoresetItemClick(); },
-                                  [&] { form.ResetItemClick(); });
+        const Figure reset = best(
+            [&] {
+                useLog(fullLog);
+                form.UndoresetItemClick();
+            },
+            [&] { form.ResetItemClick(); });
         std::vector<TitleRecord> check;
         readAllTitleRecords(data + "/" + listFileName("Seite001"), check);
         const bool cleared = !check.empty() && check.back().Gespielt == 0 && check.back().Intro == 1000;
-        std::printf("Zurücksetzen over %d pages (%ld titles, all played): %.1f ms, %.1f ms processor (goal < 500 ms)%s\n",
-                    pages, library, reset.wall, reset.cpu, cleared ? "" : "  [UNEXPECTED: not reset]");
+        std::printf(
+            "Zurücksetzen over %d pages (%ld titles, all played): %.1f ms, %.1f ms processor (goal < 500 ms)%s\n",
+            pages, library, reset.wall, reset.cpu, cleared ? "" : "  [UNEXPECTED: not reset]");
 
-        const Figure restoreEvening = best([&] { form.ResetItemClick(); useLog(eveningLog); },
-                                           [&] { form.UndoresetItemClick(); });
-        std::printf("Wiederherstellen of an evening's log (%d lines) over %ld titles: %.1f ms, %.1f ms processor "
-                    "(goal < 500 ms)\n",
-                    evening, library, restoreEvening.wall, restoreEvening.cpu);
+        const Figure restoreEvening = best(
+            [&] {
+                form.ResetItemClick();
+                useLog(eveningLog);
+            },
+            [&] { form.UndoresetItemClick(); });
+        std::printf(
+            "Wiederherstellen of an evening's log (%d lines) over %ld titles: %.1f ms, %.1f ms processor "
+            "(goal < 500 ms)\n",
+            evening, library, restoreEvening.wall, restoreEvening.cpu);
 
-        const Figure restoreAll = best([&] { form.ResetItemClick(); useLog(fullLog); },
-                                       [&] { form.UndoresetItemClick(); });
+        const Figure restoreAll = best(
+            [&] {
+                form.ResetItemClick();
+                useLog(fullLog);
+            },
+            [&] { form.UndoresetItemClick(); });
         readAllTitleRecords(data + "/" + listFileName("Seite001"), check);
         const bool restored = !check.empty() && check.back().Gespielt > 0;
-        std::printf("Wiederherstellen of a log naming every title (%zu lines): %.1f ms, %.1f ms processor "
-                    "(goal < 500 ms)%s\n",
-                    fullLog.size(), restoreAll.wall, restoreAll.cpu, restored ? "" : "  [UNEXPECTED: not restored]");
+        std::printf(
+            "Wiederherstellen of a log naming every title (%zu lines): %.1f ms, %.1f ms processor "
+            "(goal < 500 ms)%s\n",
+            fullLog.size(), restoreAll.wall, restoreAll.cpu, restored ? "" : "  [UNEXPECTED: not restored]");
     }
     fs::remove_all(home);
     return 0;

@@ -37,8 +37,8 @@ constexpr int kCount = 1000;
 constexpr std::uint32_t kMask = 0x7FFFFFFF;
 
 std::uint32_t nowMicros() {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint32_t>(us.count()) & kMask;
 }
 
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--sender"});
     QObject::connect(&child, &QProcess::finished, [&] {
-        if (bus.latency.size() < kCount) std::fprintf(stderr, "the sender ended after %zu messages\n", bus.latency.size());
+        if (bus.latency.size() < kCount)
+            std::fprintf(stderr, "the sender ended after %zu messages\n", bus.latency.size());
     });
     QTimer::singleShot(60000, [&] { desktop.loop.quit(1); });  // never longer than a minute
     desktop.loop.exec();

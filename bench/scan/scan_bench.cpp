@@ -60,8 +60,7 @@ std::vector<std::string> makeTree(const std::string& root, int folders, int perF
     char name[160];
     int n = 0;
     for (int f = 0; f < folders; ++f) {
-        const std::string dir =
-            root + "/Genre_" + std::to_string(f % 10) + "/Ordner_" + std::to_string(f / 10);
+        const std::string dir = root + "/Genre_" + std::to_string(f % 10) + "/Ordner_" + std::to_string(f / 10);
         fs::create_directories(dir);
         for (int k = 0; k < perFolder; ++k, ++n) {
             std::snprintf(name, sizeof name, "/%02d_Band_%d_-_Titel_%d.mp3", k % 100, n, n);

@@ -45,8 +45,8 @@ void writeList(const std::string& path, int page, int titles, double now) {
         r.Genre = "Genre " + std::to_string(page);
         r.Liste = "Seite";
         r.Gespielt = i % 10 == 0 ? now - 0.1 : 0;
-        r.Pfad = "/home/dj/Musik/Seite " + std::to_string(page) + "/Unterordner/" + r.Interpret + " - " + r.Titel +
-                 ".mp3";
+        r.Pfad =
+            "/home/dj/Musik/Seite " + std::to_string(page) + "/Unterordner/" + r.Interpret + " - " + r.Titel + ".mp3";
         appendTitleRecord(path, r);
     }
 }
@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
         form.CurrentPage = 1;
         const Figure show = best([&] { form.ShowPage(); });
         std::printf("show one page of %d titles: %.1f ms, %.1f ms processor (goal < 50 ms), %d items\n", bigPage,
-                    show.wall, show.cpu,
-                    form.DateiListBox.count());
+                    show.wall, show.cpu, form.DateiListBox.count());
     }
     fs::remove_all(home);
     return 0;

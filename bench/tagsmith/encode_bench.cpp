@@ -123,9 +123,26 @@ int main(int argc, char** argv) {
             e.insert("LC_ALL", "C.UTF-8");
             p.setProcessEnvironment(e);
             p.setProcessChannelMode(QProcess::MergedChannels);
-            const QStringList args{"-b", "192", "-h", "--id3v1-only", "--tt", "Lied", "--ta", "Band", "--tl", "",
-                                   "--ty", "0000", "--tc", "", "--tn", "01", "--tg", "13",
-                                   QString::fromStdString(f.workFolder + "Temp.wav"), QString::fromStdString(plain)};
+            const QStringList args{"-b",
+                                   "192",
+                                   "-h",
+                                   "--id3v1-only",
+                                   "--tt",
+                                   "Lied",
+                                   "--ta",
+                                   "Band",
+                                   "--tl",
+                                   "",
+                                   "--ty",
+                                   "0000",
+                                   "--tc",
+                                   "",
+                                   "--tn",
+                                   "01",
+                                   "--tg",
+                                   "13",
+                                   QString::fromStdString(f.workFolder + "Temp.wav"),
+                                   QString::fromStdString(plain)};
             t0 = std::chrono::steady_clock::now();
             p.start("lame", args);
             p.waitForFinished(-1);
@@ -138,8 +155,9 @@ int main(int argc, char** argv) {
     }
     if (rc == 0) {
         const double a = median(own), b = median(save);
-        std::printf("5 min at 192 kbit/s, median of %d: lame %.3f s, save %.3f s, added %.3f s = %.1f %% (goal < 5 %%)\n",
-                    rounds, a, b, b - a, 100.0 * (b - a) / a);
+        std::printf(
+            "5 min at 192 kbit/s, median of %d: lame %.3f s, save %.3f s, added %.3f s = %.1f %% (goal < 5 %%)\n",
+            rounds, a, b, b - a, 100.0 * (b - a) / a);
         const double c = median(selfCpu), l = median(lameCpu);
         std::printf("CPU during the save: Tagsmith %.3f s, lame %.3f s: Tagsmith adds %.2f %% (goal < 5 %%)\n", c, l,
                     100.0 * c / l);

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     fs::remove(wav);
     {
         std::string tag = "TAG";
-        auto field = [&](const std::string& s, std::size_t n) { tag += s.substr(0, n) + std::string(n - std::min(n, s.size()), '\0'); };
+        auto field = [&](const std::string& s, std::size_t n) {
+            tag += s.substr(0, n) + std::string(n - std::min(n, s.size()), '\0');
+        };
         field("Lied", 30);
         field("Band", 30);
         field("Album", 30);

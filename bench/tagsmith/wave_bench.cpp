@@ -59,7 +59,9 @@ double cpuMs() {
 double childrenMs() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
@@ -70,10 +72,12 @@ void fill(WaveBuffer& w) {
     w.setLayout(2, 44100, 16, frames);
     auto* s = reinterpret_cast<std::int16_t*>(w.data());
     std::int16_t period[441];
-    for (int k = 0; k < 441; ++k) period[k] = static_cast<std::int16_t>(std::lrint(12000 * std::sin(2 * M_PI * k / 441.0)));
+    for (int k = 0; k < 441; ++k)
+        period[k] = static_cast<std::int16_t>(std::lrint(12000 * std::sin(2 * M_PI * k / 441.0)));
     for (std::int64_t i = 0; i < frames; ++i) {
         const bool sound = i >= 5 * 44100 && i < frames - 4 * 44100;
-        const int v = sound ? period[i % 441] * (64 + static_cast<int>((i / 44100) % 64)) / 128 : static_cast<int>(i % 9) - 4;
+        const int v =
+            sound ? period[i % 441] * (64 + static_cast<int>((i / 44100) % 64)) / 128 : static_cast<int>(i % 9) - 4;
         s[2 * i] = static_cast<std::int16_t>(v);
         s[2 * i + 1] = static_cast<std::int16_t>(-v / 2);
     }
@@ -86,7 +90,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tagsmith_wave_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string in = (dir / "in.wav").string(), ours = (dir / "ours.wav").string(), theirs = (dir / "sox.wav").string();
+    const std::string in = (dir / "in.wav").string(), ours = (dir / "ours.wav").string(),
+                      theirs = (dir / "sox.wav").string();
 
     auto pristine = std::make_unique<WaveBuffer>();
     fill(*pristine);
@@ -164,8 +169,8 @@ int main(int argc, char** argv) {
         if (r > 0) ownFile.add(own, ownCpu), soxFile.add(sox, soxCpu);
     }
 
-    std::printf("15 min of 16-bit stereo, %zu bytes, %d rounds; milliseconds: wall best / wall mean / CPU best\n", bytes,
-                rounds);
+    std::printf("15 min of 16-bit stereo, %zu bytes, %d rounds; milliseconds: wall best / wall mean / CPU best\n",
+                bytes, rounds);
     auto row = [](const char* what, const Times& t) {
         std::printf("  %-36s %8.1f / %8.1f / %8.1f\n", what, t.best, t.mean(), t.cpuBest);
     };

@@ -11,8 +11,12 @@ TEST(VideoLayout, AspectFromTheFileName) {
         const char* path;
         double aspect;
     } cases[] = {
-        {"/v/Party_16x9.mp4", 16.0 / 9}, {"/v/Show 4x3.mpg", 4.0 / 3}, {"/v/Clip_21x9.mkv", 21.0 / 9},
-        {"/v/Intro.mpg", 4.0 / 3},       {"/v/Intro.MPG", 4.0 / 3},     {"/v/Intro.avi", 16.0 / 9},
+        {"/v/Party_16x9.mp4", 16.0 / 9},
+        {"/v/Show 4x3.mpg", 4.0 / 3},
+        {"/v/Clip_21x9.mkv", 21.0 / 9},
+        {"/v/Intro.mpg", 4.0 / 3},
+        {"/v/Intro.MPG", 4.0 / 3},
+        {"/v/Intro.avi", 16.0 / 9},
         {"/v/Film_4x3.mp4", 4.0 / 3},    // the name wins over the extension
         {"/v/Film_16x0.mp4", 16.0 / 9},  // no height: the extension's default
         {"/v/Box_ax3.mpg", 4.0 / 3},     // no width number
@@ -34,11 +38,10 @@ TEST(VideoLayout, PanelKeepsThePicturesShape) {
         double aspect;
         Rect panel;
     } cases[] = {
-        {800, 800, 16.0 / 9, {0, 0, 800, 450}},       // bar only at the bottom
-        {1280, 720, 4.0 / 3, {160, 0, 1120, 720}},    // bars left and right
-        {1280, 720, 16.0 / 9, {0, 0, 1280, 720}},     // the same shape fills the window
-        {640, 360, 21.0 / 9, {0, 0, 640, 274}},
-        {1920, 1080, 4.0 / 3, {240, 0, 1680, 1080}},
+        {800, 800, 16.0 / 9, {0, 0, 800, 450}},     // bar only at the bottom
+        {1280, 720, 4.0 / 3, {160, 0, 1120, 720}},  // bars left and right
+        {1280, 720, 16.0 / 9, {0, 0, 1280, 720}},   // the same shape fills the window
+        {640, 360, 21.0 / 9, {0, 0, 640, 274}},    {1920, 1080, 4.0 / 3, {240, 0, 1680, 1080}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -53,8 +56,7 @@ TEST(VideoLayout, WindowGoesToTheMonitorBesideThePrimary) {
     const ScreenList secondFirst{ScreenInfo{Rect{0, 0, 1920, 1080}, false},
                                  ScreenInfo{Rect{1920, 0, 3840, 1080}, true}};
     EXPECT_EQ(windowOrigin(secondFirst), (Point{0, 0}));
-    const ScreenList below{ScreenInfo{Rect{0, 0, 1920, 1080}, true},
-                           ScreenInfo{Rect{0, 1080, 1280, 1800}, false}};
+    const ScreenList below{ScreenInfo{Rect{0, 0, 1920, 1080}, true}, ScreenInfo{Rect{0, 1080, 1280, 1800}, false}};
     EXPECT_EQ(windowOrigin(below), (Point{0, 1080}));
     EXPECT_EQ(windowOrigin({}), (Point{0, 0}));
 }

@@ -295,8 +295,7 @@ TEST(VideoForm, CloseReasons) {
         Listener singalo(rig.bus, protocol::caption::Singalo);
         rig.start({rig.file("clip.mp4", 60000)});
         rig.loop.advance(500);
-        if (c.reason == 2 && std::string(c.how).find("panel") != std::string::npos)
-            rig.form().VideoPanel.dblClick();
+        if (c.reason == 2 && std::string(c.how).find("panel") != std::string::npos) rig.form().VideoPanel.dblClick();
         else if (c.reason == 2) rig.form().dblClick();
         else if (c.reason == 3) rig.command(cmd::Close);
         else rig.form().close();

@@ -44,10 +44,12 @@ TEST(AlsaEventBytes, ShortMessagesBecomeTheirBytesOthersNothing) {
         {"channel pressure", event([](snd_seq_event_t& e) { snd_seq_ev_set_chanpress(&e, 2, 99); }), {0xD2, 99}},
         {"pitch bend", event([](snd_seq_event_t& e) { snd_seq_ev_set_pitchbend(&e, 0, 0); }), {0xE0, 0, 64}},
         {"clock", event([](snd_seq_event_t& e) { e.type = SND_SEQ_EVENT_CLOCK; }), {}},
-        {"system exclusive", event([](snd_seq_event_t& e) {
+        {"system exclusive",
+         event([](snd_seq_event_t& e) {
              static unsigned char sx[] = {0xF0, 0x7E, 0xF7};
              snd_seq_ev_set_sysex(&e, sizeof sx, sx);
-         }), {}},
+         }),
+         {}},
         {"a port appeared", event([](snd_seq_event_t& e) { e.type = SND_SEQ_EVENT_PORT_START; }), {}},
     };
     for (const Case& c : cases) {
@@ -66,7 +68,8 @@ TEST(AlsaMidiPorts, OnlyExportedReadableHardwarePortsAreInputs) {
         bool input;
     };
     const Case cases[] = {
-        {"a USB controller's port", readable | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_DUPLEX, hw, true},
+        {"a USB controller's port",
+         readable | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_DUPLEX, hw, true},
         {"read only, hardware", readable, hw, true},
         {"not subscribable", SND_SEQ_PORT_CAP_READ, hw, false},
         {"not exported", readable | SND_SEQ_PORT_CAP_NO_EXPORT, hw, false},
@@ -85,7 +88,8 @@ TEST(AlsaMidiInput, WithoutASequencerItWaitsAndTriesAgain) {
     VirtualLoop loop;
     int messages = 0;
     ::testing::internal::CaptureStderr();
-    AlsaMidiInput input(loop, [&](std::uint32_t) { ++messages; }, 2000);
+    AlsaMidiInput input(
+        loop, [&](std::uint32_t) { ++messages; }, 2000);
     loop.advance(10000);  // five more tries, each as quiet as the first
     input.rescan();       // a start request tries at once
     const std::string err = ::testing::internal::GetCapturedStderr();

@@ -42,11 +42,11 @@ TEST(MidiMapping, MapsMessagesByTheFirstLineThatMatches) {
         {packMidi(144, 60, 127), packMidi(145, 100, 127)},  // velocity passes
         {packMidi(144, 60, 0), packMidi(145, 100, 0)},      // also 0
         {packMidi(144, 61, 5), packMidi(145, 98, 5)},
-        {packMidi(144, 36, 9), packMidi(146, 36, 9)},       // the "*" line, after the exact ones
-        {packMidi(129, 33, 64), packMidi(145, 33, 0)},      // a fixed data 2
+        {packMidi(144, 36, 9), packMidi(146, 36, 9)},   // the "*" line, after the exact ones
+        {packMidi(129, 33, 64), packMidi(145, 33, 0)},  // a fixed data 2
         {packMidi(176, 16, 115), packMidi(181, 47, 115)},
-        {packMidi(176, 17, 115), packMidi(176, 17, 115)},   // no line: unchanged
-        {packMidi(145, 60, 1), packMidi(145, 60, 1)},       // another channel: unchanged
+        {packMidi(176, 17, 115), packMidi(176, 17, 115)},  // no line: unchanged
+        {packMidi(145, 60, 1), packMidi(145, 60, 1)},      // another channel: unchanged
         {packMidi(128, 60, 1), packMidi(128, 60, 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(m.apply(c.in), c.out) << c.in;

@@ -20,8 +20,7 @@ namespace qb {
 AudioEngine::AudioEngine(std::unique_ptr<AudioOutput> output) : output_(std::move(output)) {}
 
 AudioEngine::~AudioEngine() {
-    while (free()) {
-    }
+    while (free()) {}
     worker_.reset();
 }
 
@@ -39,9 +38,7 @@ bool AudioEngine::init(int device, int freq) {
     return true;
 }
 
-int AudioEngine::outputDeviceCount() const {
-    return output_ ? static_cast<int>(output_->deviceNames().size()) : 0;
-}
+int AudioEngine::outputDeviceCount() const { return output_ ? static_cast<int>(output_->deviceNames().size()) : 0; }
 
 bool AudioEngine::deviceInfo(int device, DeviceInfo& info) const {
     if (!output_) return false;

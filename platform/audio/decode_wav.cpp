@@ -44,7 +44,8 @@ float sampleAt(const unsigned char* p, const WavFormat& f) {
         case 1: return (static_cast<int>(p[0]) - 128) / 128.0f;
         case 2: return static_cast<std::int16_t>(le16(p)) / 32768.0f;
         case 3: {
-            std::int32_t v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24)) >> 8;
+            std::int32_t v =
+                static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24)) >> 8;
             return static_cast<float>(v / 8388608.0);
         }
         default: return static_cast<float>(static_cast<std::int32_t>(le32(p)) / 2147483648.0);
@@ -83,7 +84,8 @@ bool decodeWav(const std::string& path, Pcm& out) {
     off_t done = 0;
     while (done < frames && builder.ok()) {
         const off_t want = std::min(kChunkFrames, frames - done);
-        const std::size_t got = std::fread(raw.data(), static_cast<std::size_t>(frameBytes), static_cast<std::size_t>(want), f);
+        const std::size_t got =
+            std::fread(raw.data(), static_cast<std::size_t>(frameBytes), static_cast<std::size_t>(want), f);
         for (std::size_t i = 0; i < got; ++i) {
             const unsigned char* p = raw.data() + i * static_cast<std::size_t>(frameBytes);
             const float l = sampleAt(p, fmt);

@@ -151,8 +151,8 @@ Pcm PcmBuilder::finish() {
         if (ok_) {
             // The converter's output may differ from the exact length by a
             // few frames at the end: trim or pad with silence.
-            const auto want = static_cast<std::int64_t>(
-                std::llround(static_cast<double>(sourceFrames_) * kEngineRate / rate_));
+            const auto want =
+                static_cast<std::int64_t>(std::llround(static_cast<double>(sourceFrames_) * kEngineRate / rate_));
             try {
                 out_.samples.resize(static_cast<std::size_t>(want) * 2, 0);
             } catch (const std::bad_alloc&) {

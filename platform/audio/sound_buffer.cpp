@@ -7,7 +7,9 @@
 namespace qb {
 
 namespace {
-std::int64_t pagesFor(std::int64_t frames) { return (frames + SoundBuffer::kPageFrames - 1) / SoundBuffer::kPageFrames; }
+std::int64_t pagesFor(std::int64_t frames) {
+    return (frames + SoundBuffer::kPageFrames - 1) / SoundBuffer::kPageFrames;
+}
 }  // namespace
 
 SoundBuffer::SoundBuffer(std::int64_t frames)

@@ -38,7 +38,9 @@ public:
     // How many frames from `frame` on (at most max) are ready to be read.
     std::int64_t readyRun(std::int64_t frame, std::int64_t max) const;
     const std::int16_t* samples() const { return samples_.get(); }
-    bool pageReady(std::int64_t page) const { return ready_[static_cast<std::size_t>(page)].load(std::memory_order_acquire) != 0; }
+    bool pageReady(std::int64_t page) const {
+        return ready_[static_cast<std::size_t>(page)].load(std::memory_order_acquire) != 0;
+    }
     bool complete() const { return readyPages_.load(std::memory_order_acquire) == pages_; }
 
     // The frame the player needs next (a seek target, or where playing found

@@ -94,8 +94,8 @@ private:
     std::int64_t pos_ = 0;      // committed position
     std::int64_t tailPos_ = 0;  // read position of the fade-out after pause/stop
     bool wasPlaying_ = false;
-    float fade_ = 0.0f;         // start/stop ramp, 0..1
-    float vol_ = 1.0f;          // ramped volume
+    float fade_ = 0.0f;  // start/stop ramp, 0..1
+    float vol_ = 1.0f;   // ramped volume
     std::array<float, 2 * kBlockFrames> buf_{};
 };
 

@@ -19,12 +19,12 @@ struct WavFormat {
     static constexpr int kFloat = 3;
     static constexpr int kExtensible = 0xFFFE;
 
-    int tag = 0;          // the format tag; for an extensible header the sub-format's tag
+    int tag = 0;  // the format tag; for an extensible header the sub-format's tag
     bool extensible = false;
     int channels = 0;
     int rate = 0;
-    int bits = 0;         // valid bits per sample as the header says
-    int blockAlign = 0;   // bytes of one frame as the header says
+    int bits = 0;            // valid bits per sample as the header says
+    int blockAlign = 0;      // bytes of one frame as the header says
     int containerBytes = 0;  // bytes of one sample as stored: (bits + 7) / 8
 
     bool integerPcm() const { return tag == kPcm; }

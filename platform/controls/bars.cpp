@@ -35,8 +35,7 @@ void ToolBar::arrange() {
     }
 }
 
-ToolButton::ToolButton(ToolBar* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name)) {
+ToolButton::ToolButton(ToolBar* parent, std::string name, std::string caption) : Control(parent, std::move(name)) {
     setCaption(std::move(caption));
     if (parent) parent->arrange();
 }

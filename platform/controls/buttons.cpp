@@ -21,8 +21,7 @@ void Button::setDefault(bool d) {
     changed(change::Options);
 }
 
-SpeedButton::SpeedButton(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name)) {
+SpeedButton::SpeedButton(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name)) {
     setBounds(0, 0, 23, 22);
     setCaption(std::move(caption));
 }
@@ -88,8 +87,7 @@ void CheckBox::setState(CheckState s) {
     if (onClick) onClick();
 }
 
-RadioButton::RadioButton(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name)) {
+RadioButton::RadioButton(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name)) {
     setBounds(0, 0, 113, 17);
     setCaption(std::move(caption));
 }

@@ -34,7 +34,8 @@ GroupBox::GroupBox(Control* parent, std::string name, std::string caption) : Con
 
 Rect GroupBox::alignRect() const {
     // Inside the frame, below the caption line.
-    return Rect{2, font().pixelHeight() + 4, std::max(2, width() - 2), std::max(font().pixelHeight() + 4, height() - 2)};
+    return Rect{2, font().pixelHeight() + 4, std::max(2, width() - 2),
+                std::max(font().pixelHeight() + 4, height() - 2)};
 }
 
 Panel::Panel(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name)) {

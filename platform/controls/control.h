@@ -28,9 +28,28 @@ class PopupMenu;
 class MenuItem;
 
 enum class ControlKind {
-    Form, Label, Button, SpeedButton, CheckBox, RadioButton, GroupBox, Panel, RadioGroup,
-    ListBox, ComboBox, Edit, MaskEdit, Memo, RichEdit, TrackBar, ScrollBar, ProgressBar, Image,
-    ToolBar, ToolButton, StatusBar
+    Form,
+    Label,
+    Button,
+    SpeedButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Panel,
+    RadioGroup,
+    ListBox,
+    ComboBox,
+    Edit,
+    MaskEdit,
+    Memo,
+    RichEdit,
+    TrackBar,
+    ScrollBar,
+    ProgressBar,
+    Image,
+    ToolBar,
+    ToolButton,
+    StatusBar
 };
 
 // Docking inside the parent's client area: top and bottom first (in order of
@@ -51,11 +70,10 @@ struct Rect {
 
 // What changed, as bits (a view may coalesce several changes into one update).
 namespace change {
-constexpr unsigned Bounds = 1u << 0, Visible = 1u << 1, Enabled = 1u << 2, Text = 1u << 3,
-                   Items = 1u << 4, State = 1u << 5,  // selection, checked, position, down
-                   Font = 1u << 6, Color = 1u << 7, Range = 1u << 8, Pixels = 1u << 9,
-                   Children = 1u << 10, Hint = 1u << 11, Options = 1u << 12,
-                   Menu = 1u << 13, Modal = 1u << 14, All = 0xFFFFFFFFu;
+constexpr unsigned Bounds = 1u << 0, Visible = 1u << 1, Enabled = 1u << 2, Text = 1u << 3, Items = 1u << 4,
+                   State = 1u << 5,  // selection, checked, position, down
+    Font = 1u << 6, Color = 1u << 7, Range = 1u << 8, Pixels = 1u << 9, Children = 1u << 10, Hint = 1u << 11,
+                   Options = 1u << 12, Menu = 1u << 13, Modal = 1u << 14, All = 0xFFFFFFFFu;
 }
 
 // What a form asks of its view beyond showing the models.
@@ -150,7 +168,7 @@ public:
     bool parentFont() const { return parentFont_; }
     void setParentFont(bool p);
 
-    Color color() const;  // the parent's while parentColor() holds
+    Color color() const;     // the parent's while parentColor() holds
     void setColor(Color c);  // clears parentColor
     bool parentColor() const { return parentColor_; }
     void setParentColor(bool p);

@@ -27,12 +27,12 @@ struct FileFilter {
 std::vector<FileFilter> parseFileFilter(const std::string& filter);
 
 struct FileRequest {
-    std::string title;       // empty: "Öffnen" / "Speichern unter"
+    std::string title;  // empty: "Öffnen" / "Speichern unter"
     std::string filter;
-    int filterIndex = 1;     // 1-based, as the forms count
+    int filterIndex = 1;  // 1-based, as the forms count
     std::string initialDir;
-    std::string fileName;    // preset; may be a full path
-    std::string defaultExt;  // "mp3": added to a chosen name without extension
+    std::string fileName;          // preset; may be a full path
+    std::string defaultExt;        // "mp3": added to a chosen name without extension
     bool overwritePrompt = false;  // save: ask before replacing a file
 };
 
@@ -50,14 +50,13 @@ public:
     // nullopt when cancelled.
     virtual std::optional<FileAnswer> openFile(const FileRequest& r) = 0;
     virtual std::optional<FileAnswer> saveFile(const FileRequest& r) = 0;
-    virtual std::optional<std::string> chooseFolder(const std::string& caption,
-                                                    const std::string& initialDir) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& caption, const std::string& initialDir) = 0;
     virtual std::optional<Font> chooseFont(const Font& preset) = 0;
     virtual std::optional<Color> chooseColor(Color preset) = 0;
     // Returns the button pressed: mrOk, mrCancel, mrYes, mrNo, mrRetry,
     // mrAbort, mrIgnore (closing the box gives its cancel answer).
-    virtual int messageBox(const std::string& text, const std::string& caption,
-                           MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) = 0;
+    virtual int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons = MsgButtons::Ok,
+                           MsgIcon icon = MsgIcon::None) = 0;
     // Show the form modally; returns its modal result.
     virtual int showModal(Form& form) = 0;
 };

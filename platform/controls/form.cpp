@@ -199,8 +199,8 @@ bool Form::keyDown(int key, ShiftState shift) {
     if (key == key::Return) {
         if (active_ && (active_->kind() == ControlKind::Memo || active_->kind() == ControlKind::RichEdit))
             return false;  // a new line
-        Button* b = active_ && active_->kind() == ControlKind::Button ? static_cast<Button*>(active_)
-                                                                     : findButton(true);
+        Button* b =
+            active_ && active_->kind() == ControlKind::Button ? static_cast<Button*>(active_) : findButton(true);
         if (b && b->enabledInTree()) {
             b->click();
             return true;

@@ -18,8 +18,7 @@ constexpr std::uint32_t pixelOf(Color c) {
     return static_cast<std::uint32_t>((redOf(c) << 16) | (greenOf(c) << 8) | blueOf(c));
 }
 constexpr Color colorOfPixel(std::uint32_t p) {
-    return rgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-               static_cast<int>(p & 0xFF));
+    return rgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
 }
 
 class Bitmap {
@@ -33,8 +32,12 @@ public:
     // Resize, keeping the overlapping pixels; new pixels are fill.
     void setSize(int width, int height, Color fill = clWhite);
 
-    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-    const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+    std::uint32_t* row(int y) {
+        return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    }
+    const std::uint32_t* row(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    }
     std::vector<std::uint32_t>& pixels() { return pixels_; }
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
 
@@ -65,7 +68,10 @@ public:
         BrushStyle style = BrushStyle::Solid;
     } brush;
 
-    void moveTo(int x, int y) { penX_ = x; penY_ = y; }
+    void moveTo(int x, int y) {
+        penX_ = x;
+        penY_ = y;
+    }
     void lineTo(int x, int y);
     int penX() const { return penX_; }
     int penY() const { return penY_; }

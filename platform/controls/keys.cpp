@@ -13,14 +13,12 @@ struct KeyName {
 
 // The first name of a key is its canonical text.
 const KeyName kNames[] = {
-    {"BkSp", key::Back},     {"Backspace", key::Back}, {"Tab", key::Tab},
-    {"Enter", key::Return},  {"Return", key::Return},  {"Esc", key::Escape},
-    {"Escape", key::Escape}, {"Space", key::Space},    {"PgUp", key::PageUp},
-    {"PgDn", key::PageDown}, {"End", key::End},        {"Home", key::Home},
-    {"Left", key::Left},     {"Up", key::Up},          {"Right", key::Right},
-    {"Down", key::Down},     {"Ins", key::Insert},     {"Insert", key::Insert},
-    {"Del", key::Delete},    {"Delete", key::Delete},  {"Pause", key::Pause},
-    {"Num +", key::NumPlus}, {"Num -", key::NumMinus},
+    {"BkSp", key::Back},     {"Backspace", key::Back}, {"Tab", key::Tab},        {"Enter", key::Return},
+    {"Return", key::Return}, {"Esc", key::Escape},     {"Escape", key::Escape},  {"Space", key::Space},
+    {"PgUp", key::PageUp},   {"PgDn", key::PageDown},  {"End", key::End},        {"Home", key::Home},
+    {"Left", key::Left},     {"Up", key::Up},          {"Right", key::Right},    {"Down", key::Down},
+    {"Ins", key::Insert},    {"Insert", key::Insert},  {"Del", key::Delete},     {"Delete", key::Delete},
+    {"Pause", key::Pause},   {"Num +", key::NumPlus},  {"Num -", key::NumMinus},
 };
 
 bool sameNoCase(std::string_view a, std::string_view b) {

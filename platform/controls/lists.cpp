@@ -23,9 +23,8 @@ int ItemList::indexOf(std::string_view s) const {
 
 int ItemList::sortedPlace(std::string_view s) const {
     // After every item that is not greater: equal texts keep their order of adding.
-    auto it = std::upper_bound(items_.begin(), items_.end(), s, [](std::string_view v, const Item& item) {
-        return text::lessNoCase(v, item.text);
-    });
+    auto it = std::upper_bound(items_.begin(), items_.end(), s,
+                               [](std::string_view v, const Item& item) { return text::lessNoCase(v, item.text); });
     return static_cast<int>(it - items_.begin());
 }
 
@@ -306,8 +305,7 @@ void ComboBox::userTyped(std::string t) {
 
 // ---- RadioGroup ----
 
-RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption)
-    : Control(parent, std::move(name)) {
+RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name)) {
     setBounds(0, 0, 185, 105);
     setCaption(std::move(caption));
     items_.listener = [this](ItemList::Op op, int a, int b) { itemsChanged(op, a, b); };

@@ -75,9 +75,9 @@ public:
     int itemIndex() const { return itemIndex_; }
     void setItemIndex(int i);  // out of range gives -1
     int topIndex() const { return topIndex_; }
-    void setTopIndex(int i);   // clamped to 0..count-1
+    void setTopIndex(int i);  // clamped to 0..count-1
     int itemHeight() const;
-    void setItemHeight(int h);  // 0: follow the font
+    void setItemHeight(int h);          // 0: follow the font
     int itemAtPos(int x, int y) const;  // -1 below the last item
     int visibleRows() const;
 
@@ -127,7 +127,7 @@ public:
     int maxLength = 0;  // characters the user may type, 0: any
 
     Handler onChange;
-    void selectItem(int i);       // the user picks an item
+    void selectItem(int i);         // the user picks an item
     void userTyped(std::string t);  // the user edited the text
 
 private:

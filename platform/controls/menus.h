@@ -22,8 +22,7 @@ class Control;
 
 class MenuItem {
 public:
-    MenuItem(MenuItem* parent, std::string name, std::string caption = {},
-             std::string shortCut = {});
+    MenuItem(MenuItem* parent, std::string name, std::string caption = {}, std::string shortCut = {});
     virtual ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;

@@ -22,7 +22,8 @@ void ScriptedDialogs::answerModal(int result) { modal_.emplace_back(result); }
 void ScriptedDialogs::answerModal(std::function<void(Form&)> act) { modal_.emplace_back(std::move(act)); }
 
 int ScriptedDialogs::count(DialogKind k) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [k](const DialogCall& c) { return c.kind == k; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [k](const DialogCall& c) { return c.kind == k; }));
 }
 
 const DialogCall* ScriptedDialogs::last(DialogKind k) const {
@@ -115,8 +116,7 @@ static int cancelAnswer(MsgButtons b) {
     return mrCancel;
 }
 
-int ScriptedDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                                MsgIcon icon) {
+int ScriptedDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
     DialogCall& c = record(DialogKind::Message);
     c.text = text;
     c.caption = caption;

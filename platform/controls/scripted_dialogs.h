@@ -16,16 +16,16 @@ enum class DialogKind { OpenFile, SaveFile, Folder, FontChoice, ColorChoice, Mes
 
 struct DialogCall {
     DialogKind kind;
-    FileRequest file;          // OpenFile, SaveFile
-    std::string caption;       // Folder, Message; the form's caption for Modal
-    std::string text;          // Message
-    std::string initialDir;    // Folder
+    FileRequest file;        // OpenFile, SaveFile
+    std::string caption;     // Folder, Message; the form's caption for Modal
+    std::string text;        // Message
+    std::string initialDir;  // Folder
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
-    Font font;                 // FontChoice: the preset
-    Color color = clBlack;     // ColorChoice: the preset
-    Form* form = nullptr;      // Modal
-    bool answered = false;     // a scripted answer was used
+    Font font;              // FontChoice: the preset
+    Color color = clBlack;  // ColorChoice: the preset
+    Form* form = nullptr;   // Modal
+    bool answered = false;  // a scripted answer was used
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -54,8 +54,7 @@ public:
     std::optional<std::string> chooseFolder(const std::string& caption, const std::string& initialDir) override;
     std::optional<Font> chooseFont(const Font& preset) override;
     std::optional<Color> chooseColor(Color preset) override;
-    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                   MsgIcon icon) override;
+    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
     int showModal(Form& form) override;
 
 private:

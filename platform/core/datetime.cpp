@@ -20,9 +20,7 @@ std::int64_t unixDays(int y, int m, int d) {
 constexpr std::int64_t kUnixEpochDay = 25569;  // 1 Jan 1970 as a date-time day
 }  // namespace
 
-std::int64_t daysFromCivil(int year, int month, int day) {
-    return unixDays(year, month, day) + kUnixEpochDay;
-}
+std::int64_t daysFromCivil(int year, int month, int day) { return unixDays(year, month, day) + kUnixEpochDay; }
 
 double encodeDateTime(const CivilTime& t) {
     const double days = static_cast<double>(daysFromCivil(t.year, t.month, t.day));
@@ -68,16 +66,15 @@ double systemNow() {
     std::tm local{};
     localtime_r(&secs, &local);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    CivilTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)};
+    CivilTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,       local.tm_hour,
+                local.tm_min,         local.tm_sec,     static_cast<int>(ms)};
     return encodeDateTime(c);
 }
 
 std::string formatDateTime(double dt) {
     const CivilTime c = decodeDateTime(dt);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year,
-                  c.hour, c.minute, c.second);
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", c.day, c.month, c.year, c.hour, c.minute, c.second);
     return buf;
 }
 

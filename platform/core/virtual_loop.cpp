@@ -7,9 +7,7 @@ namespace qb {
 
 VirtualLoop::VirtualLoop(double start, int stepMs) : start_(start), stepMs_(std::max(1, stepMs)) {}
 
-double VirtualLoop::now() const {
-    return start_ + wallOffsetDays_ + static_cast<double>(nowMs_) / 86400000.0;
-}
+double VirtualLoop::now() const { return start_ + wallOffsetDays_ + static_cast<double>(nowMs_) / 86400000.0; }
 
 EventLoop::TimerId VirtualLoop::startTimer(int intervalMs, Callback fn) {
     const TimerId id = nextTimer_++;

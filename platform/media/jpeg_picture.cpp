@@ -14,9 +14,7 @@ struct ErrorJump {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void onError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1);
-}
+[[noreturn]] void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
 void onMessage(j_common_ptr) {}  // warnings are not shown
 }  // namespace
 

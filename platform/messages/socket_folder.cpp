@@ -138,7 +138,7 @@ std::vector<SocketEntry> listSockets(const std::string& folder) {
 
 ConnectResult connectSocket(const std::string& path, int& fd) {
     fd = -1;
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     int dirFd = -1;
     if (!unixAddress(path, addr, dirFd)) return ConnectResult::Unreachable;
     const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -239,7 +239,7 @@ void removeAbandonedSockets(const std::string& folder) {
         }
         ::closedir(dir);
     }
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     for (const SocketEntry& e : listSockets(folder)) {
@@ -269,7 +269,7 @@ int listenSocket(const std::string& path, std::string* error) {
         return -1;
     }
     ::unlink(record.c_str());  // a leftover of this very process
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     int dirFd = -1;
     if (!unixAddress(record, addr, dirFd)) {
         setError(error, "socket path too long: " + path);

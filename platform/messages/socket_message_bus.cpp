@@ -231,10 +231,13 @@ struct SocketMessageBus::Impl {
     void scheduleDrain() {
         if (drainScheduled) return;
         drainScheduled = true;
-        QMetaObject::invokeMethod(&context, [this] {
-            drainScheduled = false;
-            drain();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                drainScheduled = false;
+                drain();
+            },
+            Qt::QueuedConnection);
     }
 
     // Replies leave in the order of their frames, even when a nested loop
@@ -298,8 +301,7 @@ struct SocketMessageBus::Impl {
         for (const auto& e : messages::listSockets(opt.folder)) {
             if (e.handle != h) continue;
             int fd = -1;
-            if (messages::connectSocket(e.path, fd) == messages::ConnectResult::Connected)
-                return &addOutgoing(h, fd);
+            if (messages::connectSocket(e.path, fd) == messages::ConnectResult::Connected) return &addOutgoing(h, fd);
             return nullptr;
         }
         return nullptr;
@@ -317,8 +319,7 @@ struct SocketMessageBus::Impl {
         const bool left = o.pending() > 0;
         if (left && !o.writeNotifier) {
             o.writeNotifier = std::make_unique<QSocketNotifier>(o.fd, QSocketNotifier::Write, &context);
-            QObject::connect(o.writeNotifier.get(), &QSocketNotifier::activated, &context,
-                             [this, h] { pushOut(h); });
+            QObject::connect(o.writeNotifier.get(), &QSocketNotifier::activated, &context, [this, h] { pushOut(h); });
         }
         if (o.writeNotifier) o.writeNotifier->setEnabled(left);
         return true;
@@ -374,7 +375,8 @@ struct SocketMessageBus::Impl {
                 return std::nullopt;
             }
         }
-        const std::int32_t result = messages::decodeReply(std::string_view(o->replies).substr(need - messages::kReplyBytes));
+        const std::int32_t result =
+            messages::decodeReply(std::string_view(o->replies).substr(need - messages::kReplyBytes));
         o->replies.clear();
         o->abandonedReplies = 0;
         return result;
@@ -397,7 +399,6 @@ struct SocketMessageBus::Impl {
             if (::poll(waiting.data(), waiting.size(), left) < 0 && errno != EINTR) return false;
         }
     }
-
 };
 
 SocketMessageBus::SocketMessageBus() : SocketMessageBus(Options{}) {}
@@ -468,14 +469,12 @@ WindowHandle SocketMessageBus::findWindow(const std::string& caption) {
         }
         int fd = -1;
         switch (messages::connectSocket(e.path, fd)) {
-        case messages::ConnectResult::Connected:
-            d.addOutgoing(e.handle, fd);  // kept for the messages that follow
-            return e.handle;
-        case messages::ConnectResult::Busy:
-            return e.handle;
-        case messages::ConnectResult::Dead:
-        case messages::ConnectResult::Unreachable:
-            break;
+            case messages::ConnectResult::Connected:
+                d.addOutgoing(e.handle, fd);  // kept for the messages that follow
+                return e.handle;
+            case messages::ConnectResult::Busy: return e.handle;
+            case messages::ConnectResult::Dead:
+            case messages::ConnectResult::Unreachable: break;
         }
     }
     return 0;

@@ -29,9 +29,9 @@ namespace qb {
 class SocketMessageBus final : public MessageBus {
 public:
     struct Options {
-        std::string folder;             // empty: messages::defaultSocketFolder()
-        int sendTimeoutMs = 5000;       // a send to a stuck window gives up after this
-        int exitFlushMs = 2000;         // longest wait for kept posts when the bus ends
+        std::string folder;                       // empty: messages::defaultSocketFolder()
+        int sendTimeoutMs = 5000;                 // a send to a stuck window gives up after this
+        int exitFlushMs = 2000;                   // longest wait for kept posts when the bus ends
         std::size_t maxPendingBytes = 16u << 20;  // per receiver; further posts fail
     };
 

@@ -59,8 +59,7 @@ FrameStatus decodeFrame(std::string_view buf, WindowMessage& msg, std::size_t& u
         kind != static_cast<std::uint32_t>(MessageKind::CopyData))
         return FrameStatus::Broken;
     if ((flags & ~kFlagSynchronous) != 0) return FrameStatus::Broken;
-    const std::uint32_t expected =
-        kind == static_cast<std::uint32_t>(MessageKind::CopyData) ? kCopyDataBytes : 0;
+    const std::uint32_t expected = kind == static_cast<std::uint32_t>(MessageKind::CopyData) ? kCopyDataBytes : 0;
     if (n != expected) return FrameStatus::Broken;
     if (buf.size() < kFrameHeaderBytes + n) return FrameStatus::NeedMore;
 
@@ -83,8 +82,6 @@ std::string encodeReply(std::int32_t result) {
     return out;
 }
 
-std::int32_t decodeReply(std::string_view fourBytes) {
-    return static_cast<std::int32_t>(getU32(fourBytes, 0));
-}
+std::int32_t decodeReply(std::string_view fourBytes) { return static_cast<std::int32_t>(getU32(fourBytes, 0)); }
 
 }  // namespace qb::messages

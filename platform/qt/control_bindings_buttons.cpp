@@ -117,7 +117,7 @@ protected:
         auto* w = static_cast<QCheckBox*>(widget.data());
         if (changes & change::Text) w->setText(buttonText(box_.caption()));
         w->setTristate(box_.allowGrayed);
-        w->setCheckState(box_.state() == CheckState::Checked   ? Qt::Checked
+        w->setCheckState(box_.state() == CheckState::Checked  ? Qt::Checked
                          : box_.state() == CheckState::Grayed ? Qt::PartiallyChecked
                                                               : Qt::Unchecked);
     }
@@ -130,7 +130,7 @@ class RadioButtonBinding : public Binding {
 public:
     RadioButtonBinding(RadioButton& b, QWidget* parent, FormView& v) : Binding(b, v), radio_(b) {
         auto* w = new QRadioButton(parent);
-        w->setAutoExclusive(false);  // the models keep their siblings exclusive
+        w->setAutoExclusive(false);              // the models keep their siblings exclusive
         w->setBackgroundRole(QPalette::Window);  // as a check box's caption
         widget = w;
         QObject::connect(w, &QRadioButton::clicked, w, userAction(v, b, [&b] { b.click(); }));

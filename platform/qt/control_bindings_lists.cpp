@@ -28,8 +28,7 @@ public:
         switch (role) {
             case Qt::DisplayRole: return qs(it.text);
             case Qt::ForegroundRole: return it.color == clNone ? QVariant() : QVariant(toQColor(it.color));
-            case Qt::BackgroundRole:
-                return it.background == clNone ? QVariant() : QVariant(toQColor(it.background));
+            case Qt::BackgroundRole: return it.background == clNone ? QVariant() : QVariant(toQColor(it.background));
             default: return {};
         }
     }
@@ -69,8 +68,7 @@ public:
         w->setSelectionBehavior(QAbstractItemView::SelectRows);
         widget = w;
         // Keys move the selection at once; a mouse pick counts on release.
-        QObject::connect(w->selectionModel(), &QItemSelectionModel::currentChanged, w,
-                         userAction(v, lb, [this, w] {
+        QObject::connect(w->selectionModel(), &QItemSelectionModel::currentChanged, w, userAction(v, lb, [this, w] {
                              if (view.leftDown()) return;
                              const int row = w->currentIndex().row();
                              if (row >= 0 && row != lb_.itemIndex()) lb_.selectItem(row);
@@ -117,11 +115,10 @@ protected:
                     if (lb_.selected(i)) sel->select(items_->index(i), QItemSelectionModel::Select);
             }
             if (lb_.itemIndex() >= 0)
-                sel->setCurrentIndex(items_->index(lb_.itemIndex()),
-                                     lb_.multiSelect() ? QItemSelectionModel::NoUpdate
-                                                       : QItemSelectionModel::ClearAndSelect);
-            else if (!lb_.multiSelect())
-                sel->clear();
+                sel->setCurrentIndex(items_->index(lb_.itemIndex()), lb_.multiSelect()
+                                                                         ? QItemSelectionModel::NoUpdate
+                                                                         : QItemSelectionModel::ClearAndSelect);
+            else if (!lb_.multiSelect()) sel->clear();
             w->verticalScrollBar()->setValue(lb_.topIndex());
         }
     }

@@ -84,7 +84,9 @@ protected:
 
 class PanelBinding : public Binding {
 public:
-    PanelBinding(Panel& p, QWidget* parent, FormView& v) : Binding(p, v), panel_(p) { widget = new PanelWidget(parent); }
+    PanelBinding(Panel& p, QWidget* parent, FormView& v) : Binding(p, v), panel_(p) {
+        widget = new PanelWidget(parent);
+    }
 
 protected:
     void updateKind(unsigned changes) override {
@@ -95,8 +97,9 @@ protected:
         }
         if (changes & change::Options) {
             const Bevel b = panel_.bevelOuter();
-            w->setFrameStyle(b == Bevel::None ? QFrame::NoFrame
-                                              : (QFrame::Panel | (b == Bevel::Raised ? QFrame::Raised : QFrame::Sunken)));
+            w->setFrameStyle(b == Bevel::None
+                                 ? QFrame::NoFrame
+                                 : (QFrame::Panel | (b == Bevel::Raised ? QFrame::Raised : QFrame::Sunken)));
             w->setLineWidth(1 + (panel_.bevelInner() != Bevel::None ? 1 : 0));
         }
     }
@@ -129,10 +132,8 @@ protected:
         const int a = 6 + (track_.selStart() - track_.min()) * len / span;
         const int b = 6 + (track_.selEnd() - track_.min()) * len / span;
         const QColor band(0, 120, 215);
-        if (vertical)
-            p.fillRect(QRect(width() - 5, a, 4, std::max(1, b - a)), band);
-        else
-            p.fillRect(QRect(a, height() - 5, std::max(1, b - a), 4), band);
+        if (vertical) p.fillRect(QRect(width() - 5, a, 4, std::max(1, b - a)), band);
+        else p.fillRect(QRect(a, height() - 5, std::max(1, b - a), 4), band);
     }
 
 private:
@@ -172,7 +173,8 @@ public:
     ScrollBarBinding(ScrollBar& s, QWidget* parent, FormView& v) : Binding(s, v), bar_(s) {
         auto* w = new QScrollBar(parent);
         widget = w;
-        QObject::connect(w, &QScrollBar::valueChanged, w, userAction(v, s, [this, w] { bar_.setPosition(w->value()); }));
+        QObject::connect(w, &QScrollBar::valueChanged, w,
+                         userAction(v, s, [this, w] { bar_.setPosition(w->value()); }));
     }
     bool ownClick() const override { return true; }
 

@@ -146,10 +146,9 @@ protected:
             w->setLineWrapMode(memo_.wordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
             const ScrollBars s = memo_.scrollBars();
             w->setVerticalScrollBarPolicy(s == ScrollBars::Vertical || s == ScrollBars::Both ? Qt::ScrollBarAlwaysOn
-                                                                                               : Qt::ScrollBarAsNeeded);
-            w->setHorizontalScrollBarPolicy(s == ScrollBars::Horizontal || s == ScrollBars::Both
-                                                ? Qt::ScrollBarAlwaysOn
-                                                : Qt::ScrollBarAsNeeded);
+                                                                                             : Qt::ScrollBarAsNeeded);
+            w->setHorizontalScrollBarPolicy(
+                s == ScrollBars::Horizontal || s == ScrollBars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         }
         const QString t = qs(memo_.text());
         if (w->toPlainText() != t) w->setPlainText(t);

@@ -119,7 +119,8 @@ void FormView::registerWidget(QWidget* w, Control* c) {
 void FormView::schedule() {
     if (scheduled_) return;
     scheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void FormView::controlChanged(Control& c, unsigned changes) {
@@ -141,8 +142,7 @@ void FormView::controlRemoved(Control& c) {
         window_->hide();
         return;
     }
-    for (auto it = widgets_.begin(); it != widgets_.end();)
-        it = it->second == &c ? widgets_.erase(it) : std::next(it);
+    for (auto it = widgets_.begin(); it != widgets_.end();) it = it->second == &c ? widgets_.erase(it) : std::next(it);
     removing_ = true;
     bindings_.erase(&c);
     removing_ = false;
@@ -266,8 +266,7 @@ void FormView::updateWindow(unsigned changes) {
     if (changes & change::Options) {
         Qt::WindowFlags flags = Qt::Window;
         if (f.borderStyle() == BorderStyle::None) flags |= Qt::FramelessWindowHint;
-        if (f.borderStyle() == BorderStyle::ToolWindow || f.borderStyle() == BorderStyle::SizeToolWin)
-            flags = Qt::Tool;
+        if (f.borderStyle() == BorderStyle::ToolWindow || f.borderStyle() == BorderStyle::SizeToolWin) flags = Qt::Tool;
         if (f.formStyle() == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;
         if (flags != window_->windowFlags()) window_->setWindowFlags(flags);
     }
@@ -299,10 +298,8 @@ void FormView::updateWindow(unsigned changes) {
         window_->hide();
     }
     if ((changes & change::State) && f.visible()) {
-        if (f.minimized())
-            window_->showMinimized();
-        else if (window_->isMinimized())
-            window_->showNormal();
+        if (f.minimized()) window_->showMinimized();
+        else if (window_->isMinimized()) window_->showNormal();
     }
 }
 
@@ -457,13 +454,10 @@ bool FormView::handleMouse(Control& c, QWidget* w, QEvent* e) {
             c.mouseUp(btn, s, p.x(), p.y());
             if (btn == MouseButton::Left && b && !b->ownClick() && w->rect().contains(me->position().toPoint()))
                 b->released(p.x(), p.y());
-            else if (btn == MouseButton::Left && &c == form_ && w->rect().contains(me->position().toPoint()))
-                c.click();
+            else if (btn == MouseButton::Left && &c == form_ && w->rect().contains(me->position().toPoint())) c.click();
             return false;
         }
-        case QEvent::MouseButtonDblClick:
-            c.dblClick();
-            return false;
+        case QEvent::MouseButtonDblClick: c.dblClick(); return false;
         case QEvent::MouseMove:
             c.mouseMove(s, p.x(), p.y());
             if (pressed_ == &c && (me->buttons() & Qt::LeftButton) &&

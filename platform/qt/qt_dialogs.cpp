@@ -115,7 +115,8 @@ int QtDialogs::messageBox(const std::string& text, const std::string& caption, M
                     {"Abbrechen", mrCancel, QMessageBox::RejectRole}};
             break;
         case MsgButtons::RetryCancel:
-            list = {{"&Wiederholen", mrRetry, QMessageBox::AcceptRole}, {"Abbrechen", mrCancel, QMessageBox::RejectRole}};
+            list = {{"&Wiederholen", mrRetry, QMessageBox::AcceptRole},
+                    {"Abbrechen", mrCancel, QMessageBox::RejectRole}};
             break;
         case MsgButtons::AbortRetryIgnore:
             list = {{"&Abbrechen", mrAbort, QMessageBox::RejectRole},

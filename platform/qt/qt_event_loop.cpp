@@ -39,7 +39,8 @@ void QtEventLoop::stopTimer(TimerId id) {
 }
 
 void QtEventLoop::post(Callback fn) {
-    QMetaObject::invokeMethod(&context_, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
 }
 
 void QtEventLoop::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

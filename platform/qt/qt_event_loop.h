@@ -17,7 +17,7 @@ public:
     QtEventLoop();
     ~QtEventLoop() override;
 
-    double now() const override;             // the system clock, local time
+    double now() const override;  // the system clock, local time
     std::int64_t monotonicMs() const override;
     TimerId startTimer(int intervalMs, Callback fn) override;
     void stopTimer(TimerId id) override;

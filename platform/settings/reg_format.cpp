@@ -49,7 +49,10 @@ std::optional<std::string> takeQuoted(std::string_view& s) {
                 case '"': out += '"'; break;
                 case 'n': out += '\n'; break;
                 case 'r': out += '\r'; break;
-                default: out += '\\'; out += n; break;
+                default:
+                    out += '\\';
+                    out += n;
+                    break;
             }
             i += 2;
             continue;
@@ -173,9 +176,7 @@ void appendValueLine(std::string& out, const std::string& name, const RegValue& 
             out += buf;
             break;
         }
-        case RegValue::Type::String:
-            appendQuoted(out, v.str);
-            break;
+        case RegValue::Type::String: appendQuoted(out, v.str); break;
         case RegValue::Type::Binary: {
             out += "hex:";
             static constexpr char kDigits[] = "0123456789abcdef";
@@ -379,8 +380,8 @@ std::string update(std::string_view text, const std::string& key, const RegValue
         return out;
     }
     // No section of this key yet: a new one at the end, after a blank line.
-    const std::string end = lines.back().end.empty() ? (lines.size() > 1 ? lines[lines.size() - 2].end : "\n")
-                                                     : lines.back().end;
+    const std::string end =
+        lines.back().end.empty() ? (lines.size() > 1 ? lines[lines.size() - 2].end : "\n") : lines.back().end;
     if (!out.empty() && out.back() != '\n') out += end;
     out += end + "[" + std::string(kHivePrefix) + key + "]" + end + rest;
     return out;

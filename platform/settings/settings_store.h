@@ -21,9 +21,24 @@ struct RegValue {
     std::string str;
     std::vector<std::uint8_t> bin;
 
-    static RegValue ofDword(std::uint32_t v) { RegValue r; r.type = Type::Dword; r.dword = v; return r; }
-    static RegValue ofString(std::string s) { RegValue r; r.type = Type::String; r.str = std::move(s); return r; }
-    static RegValue ofBinary(std::vector<std::uint8_t> b) { RegValue r; r.type = Type::Binary; r.bin = std::move(b); return r; }
+    static RegValue ofDword(std::uint32_t v) {
+        RegValue r;
+        r.type = Type::Dword;
+        r.dword = v;
+        return r;
+    }
+    static RegValue ofString(std::string s) {
+        RegValue r;
+        r.type = Type::String;
+        r.str = std::move(s);
+        return r;
+    }
+    static RegValue ofBinary(std::vector<std::uint8_t> b) {
+        RegValue r;
+        r.type = Type::Binary;
+        r.bin = std::move(b);
+        return r;
+    }
     bool operator==(const RegValue&) const = default;
 };
 

@@ -11,10 +11,10 @@
 
 namespace qb::alsa_port {
 
-inline constexpr unsigned CapRead = 1u << 0;       // SND_SEQ_PORT_CAP_READ
-inline constexpr unsigned CapSubsRead = 1u << 5;   // SND_SEQ_PORT_CAP_SUBS_READ
-inline constexpr unsigned CapNoExport = 1u << 7;   // SND_SEQ_PORT_CAP_NO_EXPORT
-inline constexpr unsigned TypeHardware = 1u << 16; // SND_SEQ_PORT_TYPE_HARDWARE
+inline constexpr unsigned CapRead = 1u << 0;        // SND_SEQ_PORT_CAP_READ
+inline constexpr unsigned CapSubsRead = 1u << 5;    // SND_SEQ_PORT_CAP_SUBS_READ
+inline constexpr unsigned CapNoExport = 1u << 7;    // SND_SEQ_PORT_CAP_NO_EXPORT
+inline constexpr unsigned TypeHardware = 1u << 16;  // SND_SEQ_PORT_TYPE_HARDWARE
 
 constexpr bool isHardwareMidiInput(unsigned capability, unsigned type) {
     const unsigned wanted = CapRead | CapSubsRead;

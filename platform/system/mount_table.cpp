@@ -56,13 +56,13 @@ bool isDrive(const Mount& m) {
     if (m.mountPoint == "/") return true;
     static const std::set<std::string, std::less<>> disks = {
         // disks and USB sticks
-        "ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "zfs", "bcachefs", "nilfs2",
-        "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "hfs", "hfsplus", "apfs", "ufs",
+        "ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "zfs", "bcachefs", "nilfs2", "vfat", "msdos",
+        "exfat", "ntfs", "ntfs3", "fuseblk", "hfs", "hfsplus", "apfs", "ufs",
         // optical discs
         "iso9660", "udf",
         // network shares
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs",
-        "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.davfs", "davfs"};
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs", "fuse.sshfs", "fuse.rclone",
+        "fuse.s3fs", "fuse.davfs", "davfs"};
     return disks.count(m.type) > 0 || startsWith(m.type, "fuse.ntfs") || startsWith(m.type, "fuse.exfat");
 }
 

@@ -90,10 +90,8 @@ TEST(PreviewMarks, AListRebuiltOrShortenedUnderTheTitleIsNotWritten) {
     for (const Case& c : cases) {
         MarksRig rig;
         // A scan in Tonello writes the list anew.
-        if (c.rebuilt)
-            rig.makeList("Rock", {recordFor(rig.b), recordFor(rig.a, 3000, 30000)});
-        else
-            rig.makeList("Rock", {recordFor(rig.a, 3000, 30000)});
+        if (c.rebuilt) rig.makeList("Rock", {recordFor(rig.b), recordFor(rig.a, 3000, 30000)});
+        else rig.makeList("Rock", {recordFor(rig.a, 3000, 30000)});
         const std::vector<char> before = bytesOf(rig.list);
         rig.loop.advance(5000);
         for (Button* b : {&rig.form().IntroBitBtn, &rig.form().OuttroBitBtn, &rig.form().ResetBitBtn}) b->click();

@@ -183,7 +183,6 @@ constexpr double kGlideStartHz = 400.0;
 constexpr double kGlideHzPerSecond = 50.0;
 double glideSecondsAt(double hz) { return (hz - kGlideStartHz) / kGlideHzPerSecond; }
 
-
 TEST(PreviewPulse, TonellosPreListenPlaysOnTheSecondSinkAndItsNextStartBeginsAtTheIntro) {
     if (!havePulse()) GTEST_SKIP() << "pulseaudio and parec are not installed";
     const std::string dir = qb::testing::makeTempDir("pt");
@@ -349,8 +348,7 @@ TEST(PreviewPulse, TonellosPreListenPlaysOnTheSecondSinkAndItsNextStartBeginsAtT
         EXPECT_GT(rms(started), 0.01);
         EXPECT_NEAR(glideSecondsAt(startHz), introMs / 1000.0 + 0.06, 0.5)
             << startHz << " Hz; the intro is at " << introMs << " ms";
-        EXPECT_EQ(dialogs.count(DialogKind::Message), 0)
-            << dialogs.last(DialogKind::Message)->text;
+        EXPECT_EQ(dialogs.count(DialogKind::Message), 0) << dialogs.last(DialogKind::Message)->text;
         f.StopItemClick();
     }
     const auto gone = Clock::now() + std::chrono::seconds(10);

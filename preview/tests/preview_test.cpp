@@ -164,11 +164,11 @@ TEST(PreviewTitles, ATitleStopsByItselfOneSecondBeforeItsEnd) {
     rig.loop.advance(188900);
     EXPECT_NE(f.PreviewStream, 0u);
     EXPECT_EQ(f.CountdownLabel.caption(), " 0:01.2");  // polled at 188.8 s
-    rig.loop.advance(400);  // the poll at 189.2 s is past 3:09.0
+    rig.loop.advance(400);                             // the poll at 189.2 s is past 3:09.0
     EXPECT_EQ(f.PreviewStream, 0u);
     EXPECT_EQ(f.DauerLabel.caption(), "00:00.0");
     EXPECT_FALSE(f.PlayTrackBar.enabled());
-    EXPECT_TRUE(f.TitleLoaded);         // a stop by the end keeps the title
+    EXPECT_TRUE(f.TitleLoaded);          // a stop by the end keeps the title
     EXPECT_TRUE(rig.toTonello.empty());  // and does not tell Tonello
 }
 
@@ -197,8 +197,8 @@ TEST(PreviewTitles, TimeTexts) {
         std::int64_t ms;
         const char* text;
     };
-    const Case cases[] = {{185300, " 3:05.3"}, {65000, " 1:05.0"}, {0, " 0:00.0"},
-                          {59999, " 0:59.9"}, {600000, "10:00.0"}, {-5, " 0:00.0"}};
+    const Case cases[] = {{185300, " 3:05.3"}, {65000, " 1:05.0"},  {0, " 0:00.0"},
+                          {59999, " 0:59.9"},  {600000, "10:00.0"}, {-5, " 0:00.0"}};
     for (const Case& c : cases) EXPECT_EQ(previewTimeText(c.ms), c.text) << c.ms;
 }
 
@@ -219,7 +219,8 @@ TEST(PreviewTitles, StopTellsTonelloAndMinimisesWhileCommandTwoOnlyStops) {
     rig.loop.runUntilIdle();
     EXPECT_FALSE(rig.form().TitleLoaded);
     EXPECT_TRUE(rig.form().minimized());
-    EXPECT_EQ(rig.toTonello, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{protocol::orvelia_cmd::PreviewStopped, 0}}));
+    EXPECT_EQ(rig.toTonello,
+              (std::vector<std::pair<std::uint32_t, std::int32_t>>{{protocol::orvelia_cmd::PreviewStopped, 0}}));
 }
 
 TEST(PreviewMessages, MidiNotesActOnlyWithVelocityAndALoadedTitle) {

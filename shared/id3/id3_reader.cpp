@@ -47,7 +47,10 @@ void readId3v1(const std::uint8_t* tag, TitleInfo& info) {
 }
 
 std::string* v2Field(const std::uint8_t* id, TitleInfo& info) {
-    struct Frame { const char* id; std::string TitleInfo::*field; };
+    struct Frame {
+        const char* id;
+        std::string TitleInfo::*field;
+    };
     static constexpr Frame kFrames[] = {
         {"TPE1", &TitleInfo::Interpret}, {"TPE2", &TitleInfo::Interpret}, {"TIT2", &TitleInfo::Titel},
         {"TALB", &TitleInfo::Album},     {"TYER", &TitleInfo::Jahr},      {"COMM", &TitleInfo::Kommentar},
@@ -64,10 +67,10 @@ std::string* v2Field(const std::uint8_t* id, TitleInfo& info) {
 struct Utf16Text {
     bool on = false;
     bool bigEndian = false;
-    unsigned from = 1;        // the frame byte where the UTF-16 text begins
-    bool pending = false;     // one byte of a character read, one to come
+    unsigned from = 1;     // the frame byte where the UTF-16 text begins
+    bool pending = false;  // one byte of a character read, one to come
     std::uint8_t first = 0;
-    unsigned units = 0;       // characters so far, byte-order marks not counted
+    unsigned units = 0;  // characters so far, byte-order marks not counted
 
     void take(std::uint8_t b, bool isComment, std::uint8_t* out, std::size_t& len) {
         if (!pending) {
@@ -85,10 +88,8 @@ struct Utf16Text {
         if (isComment && units == 0 && unit == 0) len = 0;  // an empty description: no language code
         ++units;
         if (unit >= 0xDC00 && unit <= 0xDFFF) return;  // second half of a pair: its "?" is out already
-        if (unit >= 256)
-            out[len++] = '?';
-        else if (unit >= 32)
-            out[len++] = static_cast<std::uint8_t>(unit);
+        if (unit >= 256) out[len++] = '?';
+        else if (unit >= 32) out[len++] = static_cast<std::uint8_t>(unit);
     }
 };
 
@@ -209,8 +210,7 @@ void titleInfoFromFileName(std::string_view fileName, TitleInfo& info) {
 
 void readId3Tags(const std::uint8_t* head, std::size_t headSize, const std::uint8_t* tail, TitleInfo& info) {
     if (tail) {
-        if (std::memcmp(tail, "TAG", 3) == 0)
-            readId3v1(tail, info);
+        if (std::memcmp(tail, "TAG", 3) == 0) readId3v1(tail, info);
         else if (headSize >= 3 && std::memcmp(head, "ID3", 3) == 0)
             readId3v2(head, std::min(headSize, kId3HeadBytes), info);
     }

@@ -19,12 +19,12 @@ CommandLine padlinkCommandLine();  // "Padlink"
 
 // What Singalo tells a new Kinolux. Switches that are not set are left out.
 struct KinoluxStart {
-    std::string path;                // the video (or audio) file, one argument
-    std::optional<int> width;        // "/b=" pixels
-    std::optional<int> height;       // "/h=" pixels
-    std::optional<int> startMs;      // "/i=" start position; negative: delay before showing
-    std::optional<int> volume;       // "/l=" 0..127; 0 for a muted start
-    bool paused = false;             // "/p"
+    std::string path;            // the video (or audio) file, one argument
+    std::optional<int> width;    // "/b=" pixels
+    std::optional<int> height;   // "/h=" pixels
+    std::optional<int> startMs;  // "/i=" start position; negative: delay before showing
+    std::optional<int> volume;   // "/l=" 0..127; 0 for a muted start
+    bool paused = false;         // "/p"
 };
 
 // "Kinolux", the path, then "/b=640", "/h=360", "/i=...", "/l=...", "/p".

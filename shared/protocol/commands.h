@@ -13,7 +13,7 @@ inline constexpr std::uint32_t WM_PLAYERCMD = 33168;  // WM_APP + 400
 
 // "Preview" (Tonello_Preview), sent by Tonello.
 namespace preview_cmd {
-inline constexpr std::uint32_t PlayTitle = 1;    // lParam: title address (title_address.h)
+inline constexpr std::uint32_t PlayTitle = 1;  // lParam: title address (title_address.h)
 inline constexpr std::uint32_t Stop = 2;
 inline constexpr std::uint32_t End = 3;          // end the program without asking
 inline constexpr std::uint32_t ReloadLists = 9;  // read the list of list files again
@@ -34,9 +34,9 @@ inline constexpr std::uint32_t Remaining2 = 32;  // ... on deck 2
 inline constexpr std::uint32_t EndPoint1 = 33;   // lParam: end point in ms of deck 1
 inline constexpr std::uint32_t EndPoint2 = 34;   // ... of deck 2
 inline constexpr std::uint32_t PasteSearch = 50;
-inline constexpr std::array<std::uint32_t, 12> kAll = {PreviewStopped, ToFront, TakeOverOn, TakeOverOff,
-                                                       PlayItem, StopAll, DlStart, Remaining1,
-                                                       Remaining2, EndPoint1, EndPoint2, PasteSearch};
+inline constexpr std::array<std::uint32_t, 12> kAll = {PreviewStopped, ToFront,   TakeOverOn, TakeOverOff,
+                                                       PlayItem,       StopAll,   DlStart,    Remaining1,
+                                                       Remaining2,     EndPoint1, EndPoint2,  PasteSearch};
 }  // namespace orvelia_cmd
 
 // "Info Orvelia": a second Tonello sends this synchronously, then ends.
@@ -53,8 +53,8 @@ inline constexpr std::uint32_t VideoClosed = 43;          // lParam: end reason 
 inline constexpr std::uint32_t VideoPosition = 44;        // lParam: position in ms
 inline constexpr std::uint32_t VideoLength = 45;          // lParam: length in ms
 inline constexpr std::uint32_t RereadFolder = 60;
-inline constexpr std::array<std::uint32_t, 6> kAll = {ToFront, StartAnnouncedVideo, VideoClosed,
-                                                      VideoPosition, VideoLength, RereadFolder};
+inline constexpr std::array<std::uint32_t, 6> kAll = {ToFront,       StartAnnouncedVideo, VideoClosed,
+                                                      VideoPosition, VideoLength,         RereadFolder};
 }  // namespace singalo_cmd
 
 // "Kinolux".
@@ -63,8 +63,8 @@ inline constexpr std::uint32_t Close = 3;
 inline constexpr std::uint32_t SeekAndPlay = 41;  // lParam: position in ms
 inline constexpr std::uint32_t Pause = 42;        // lParam: one of the pause modes below
 inline constexpr std::uint32_t Stop = 43;
-inline constexpr std::uint32_t Seek = 44;         // lParam: position in ms
-inline constexpr std::uint32_t Volume = 46;       // lParam: 0..127
+inline constexpr std::uint32_t Seek = 44;    // lParam: position in ms
+inline constexpr std::uint32_t Volume = 46;  // lParam: 0..127
 inline constexpr std::array<std::uint32_t, 6> kAll = {Close, SeekAndPlay, Pause, Stop, Seek, Volume};
 
 // lParam of Pause; any value other than 1, 2, 3 toggles.
@@ -81,8 +81,8 @@ inline constexpr std::uint32_t Position = 44;  // lParam: position in ms, every 
 inline constexpr std::uint32_t Length = 45;    // lParam: length in ms, once the file is open
 inline constexpr std::array<std::uint32_t, 3> kAll = {Closed, Position, Length};
 
-inline constexpr std::int32_t EndOther = 0;         // e.g. the file does not exist
-inline constexpr std::int32_t EndReached = 1;       // the position came within 1000 ms of the end
+inline constexpr std::int32_t EndOther = 0;    // e.g. the file does not exist
+inline constexpr std::int32_t EndReached = 1;  // the position came within 1000 ms of the end
 inline constexpr std::int32_t EndDoubleClick = 2;
 inline constexpr std::int32_t EndClosedByCommand = 3;
 }  // namespace report_cmd

@@ -20,11 +20,11 @@
 namespace qb::protocol {
 
 struct KinoluxArgs {
-    std::string mediaFile;       // empty: none named an existing file
+    std::string mediaFile;  // empty: none named an existing file
     int width = 640;
     int height = 360;
-    int startMs = 0;             // negative: wait that long before showing
-    std::optional<int> volume;   // 0..127 when a "/L=" switch was valid (the last one)
+    int startMs = 0;            // negative: wait that long before showing
+    std::optional<int> volume;  // 0..127 when a "/L=" switch was valid (the last one)
     bool startPaused = false;
     bool operator==(const KinoluxArgs&) const = default;
 };

@@ -21,8 +21,8 @@ bool copyDataTo(MessageBus& bus, const char* caption, WindowHandle from, std::st
     return to != 0 && bus.sendCopyData(to, from, text);
 }
 
-bool postWithText(MessageBus& bus, const char* caption, WindowHandle from, std::string_view text,
-                  std::uint32_t code, std::int32_t lParam) {
+bool postWithText(MessageBus& bus, const char* caption, WindowHandle from, std::string_view text, std::uint32_t code,
+                  std::int32_t lParam) {
     const WindowHandle to = bus.findWindow(caption);
     if (to == 0 || !bus.sendCopyData(to, from, text)) return false;
     return bus.postMessage(to, code, lParam);
@@ -44,9 +44,7 @@ std::optional<std::int32_t> sendScintaraNumber(MessageBus& bus, std::int32_t num
     return bus.sendMessage(to, scintara_cmd::Number, number);
 }
 
-bool wakeFirstInstance(MessageBus& bus) {
-    return sendTo(bus, caption::InfoOrvelia, info_cmd::ToFront).has_value();
-}
+bool wakeFirstInstance(MessageBus& bus) { return sendTo(bus, caption::InfoOrvelia, info_cmd::ToFront).has_value(); }
 
 bool previewTitle(MessageBus& bus, TitleAddress address) {
     const auto lParam = encodeTitleAddress(address);

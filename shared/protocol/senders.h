@@ -19,8 +19,7 @@ namespace qb::protocol {
 bool postTo(MessageBus& bus, const char* caption, std::uint32_t code, std::int32_t lParam = 0);
 
 // Send synchronously; the receiver's result, nullopt when none was found.
-std::optional<std::int32_t> sendTo(MessageBus& bus, const char* caption, std::uint32_t code,
-                                   std::int32_t lParam = 0);
+std::optional<std::int32_t> sendTo(MessageBus& bus, const char* caption, std::uint32_t code, std::int32_t lParam = 0);
 
 // Copy data alone (sent synchronously); false when no window was found.
 bool copyDataTo(MessageBus& bus, const char* caption, WindowHandle from, std::string_view text);
@@ -28,8 +27,8 @@ bool copyDataTo(MessageBus& bus, const char* caption, WindowHandle from, std::st
 // Copy data, then the command that uses its text, both to the same window, so
 // that the receiver holds the text when the command arrives. The command is
 // not posted when the text did not arrive (it would act on an older text).
-bool postWithText(MessageBus& bus, const char* caption, WindowHandle from, std::string_view text,
-                  std::uint32_t code, std::int32_t lParam = 0);
+bool postWithText(MessageBus& bus, const char* caption, WindowHandle from, std::string_view text, std::uint32_t code,
+                  std::int32_t lParam = 0);
 
 // Singalo's rule for "Padlink" and "Scintara": a handle counts only when it
 // lies between 1 and 1999999999.

@@ -82,7 +82,7 @@ TEST(Lademp3, LeadingTagIsCutAndItsPictureShown) {
     EXPECT_EQ(f.GenreComboBox.itemIndex(), 15);
     EXPECT_EQ(f.mp3.length(), file.size() - tagSize);
     EXPECT_EQ(f.mp3.data()[0], 0xFF);
-    EXPECT_FALSE(f.directTagMode);  // a leading tag: re-encoded
+    EXPECT_FALSE(f.directTagMode);         // a leading tag: re-encoded
     EXPECT_FALSE(f.SaveBitBtn.enabled());  // nothing to save until the sound is decoded
     EXPECT_EQ(f.sourceBitrate, 128);
     ASSERT_TRUE(f.CoverImage.visible());

@@ -20,8 +20,7 @@ inline Bytes frame(const std::string& id, const Bytes& content, int version = 3)
     if (version == 4)
         f.insert(f.end(), {std::uint8_t((n >> 21) & 0x7F), std::uint8_t((n >> 14) & 0x7F),
                            std::uint8_t((n >> 7) & 0x7F), std::uint8_t(n & 0x7F)});
-    else
-        f.insert(f.end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+    else f.insert(f.end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
     f.insert(f.end(), {0, 0});
     append(f, content);
     return f;

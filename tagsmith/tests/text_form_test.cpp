@@ -80,15 +80,16 @@ TEST(TextForm, ByteOrderMarksDecideTheEncodingElseWindows1252) {
         const char* name;
         Bytes bytes;
     } files[] = {
-        {"utf8", Bytes{0xEF, 0xBB, 0xBF, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', ' ', 0xE2, 0x80, 0x93, ' ', 0xE2, 0x82,
-                       0xAC, '\r', '\n', 'x'}},
-        {"utf16le", Bytes{0xFF, 0xFE, 'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0, ' ', 0, 0x13, 0x20, ' ', 0, 0xAC, 0x20,
-                          '\r', 0, '\n', 0, 'x', 0}},
-        {"utf16be", Bytes{0xFE, 0xFF, 0, 'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0, ' ', 0x20, 0x13, 0, ' ', 0x20, 0xAC,
-                          0, '\r', 0, '\n', 0, 'x'}},
+        {"utf8", Bytes{0xEF, 0xBB, 0xBF, 'G', 'r',  0xC3, 0xBC, 0xC3, 0x9F, 'e', ' ',
+                       0xE2, 0x80, 0x93, ' ', 0xE2, 0x82, 0xAC, '\r', '\n', 'x'}},
+        {"utf16le", Bytes{0xFF, 0xFE, 'G',  0,   'r', 0,    0xFC, 0,    0xDF, 0,    'e', 0,   ' ',
+                          0,    0x13, 0x20, ' ', 0,   0xAC, 0x20, '\r', 0,    '\n', 0,   'x', 0}},
+        {"utf16be", Bytes{0xFE, 0xFF, 0,    'G', 0,   'r',  0,    0xFC, 0,    0xDF, 0,    'e', 0,
+                          ' ',  0x20, 0x13, 0,   ' ', 0x20, 0xAC, 0,    '\r', 0,    '\n', 0,   'x'}},
         {"cp1252", Bytes{'G', 'r', 0xFC, 0xDF, 'e', ' ', 0x96, ' ', 0x80, '\n', 'x'}},
         // Without a mark, well-formed UTF-8 (as this system writes its lists) stays UTF-8.
-        {"utf8-plain", Bytes{'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', ' ', 0xE2, 0x80, 0x93, ' ', 0xE2, 0x82, 0xAC, '\n', 'x'}},
+        {"utf8-plain",
+         Bytes{'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', ' ', 0xE2, 0x80, 0x93, ' ', 0xE2, 0x82, 0xAC, '\n', 'x'}},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);

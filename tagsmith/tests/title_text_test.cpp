@@ -70,8 +70,8 @@ TEST(NumberTexts, PaddedWithZeros) {
 }
 
 TEST(SaveName, RefusedCharactersAndEmpty) {
-    for (const char* bad : {"", "*.mp3", "a/b.mp3", "a\\b.mp3", "a:b.mp3", "a?.mp3", "\"a\".mp3", "<a>.mp3",
-                            "a|b.mp3", "..", "a\tb.mp3"})
+    for (const char* bad :
+         {"", "*.mp3", "a/b.mp3", "a\\b.mp3", "a:b.mp3", "a?.mp3", "\"a\".mp3", "<a>.mp3", "a|b.mp3", "..", "a\tb.mp3"})
         EXPECT_FALSE(saveNameAllowed(bad)) << bad;
     for (const char* good : {"Band_-_Song.mp3", "07_Baende.mp0", "x"}) EXPECT_TRUE(saveNameAllowed(good)) << good;
 }

@@ -20,7 +20,7 @@ struct MenuState {
 
 MenuState menuOf(TMp3Form& f) {
     return {f.FileSaveItem.enabled(), f.FileSaveAsItem.enabled(), f.WaveItem.enabled(),
-            f.ZurueckItem.enabled(), f.VorItem.enabled(),   f.TauschItem.enabled()};
+            f.ZurueckItem.enabled(),  f.VorItem.enabled(),        f.TauschItem.enabled()};
 }
 
 void expectMenu(TMp3Form& f, MenuState m, const char* what) {
@@ -66,7 +66,7 @@ TEST(Tagsmith, WindowPositionsStoredAtClose) {
     }
     SettingsKey key(*std::make_unique<RegFileStore>(), kSettingsKey);
     int v = 0;
-    const std::pair<const char*, int> want[] = {{"EditTop", 77},     {"EditLeft", 123},  {"EditTextTop", 6},
+    const std::pair<const char*, int> want[] = {{"EditTop", 77},     {"EditLeft", 123},       {"EditTextTop", 6},
                                                 {"EditTextLeft", 5}, {"EditTextHeight", 200}, {"EditTextWidth", 300},
                                                 {"EditWavTop", 30},  {"EditWavLeft", 30}};
     for (const auto& [name, value] : want) {

@@ -47,7 +47,8 @@ Bytes chunk(const char* id, const Bytes& body) {
     return b;
 }
 
-Bytes wavFile(const WavLayout& l, const Bytes& data, const Bytes& after, std::int64_t dataSizeField, const Bytes& before) {
+Bytes wavFile(const WavLayout& l, const Bytes& data, const Bytes& after, std::int64_t dataSizeField,
+              const Bytes& before) {
     Bytes fmt;
     const int block = bytesOf(l) * l.channels;
     put(fmt, static_cast<std::uint32_t>(l.tag), 2);
@@ -68,7 +69,8 @@ Bytes wavFile(const WavLayout& l, const Bytes& data, const Bytes& after, std::in
     body.insert(body.end(), f.begin(), f.end());
     body.insert(body.end(), before.begin(), before.end());
     body.insert(body.end(), {'d', 'a', 't', 'a'});
-    put(body, static_cast<std::uint32_t>(dataSizeField >= 0 ? dataSizeField : static_cast<std::int64_t>(data.size())), 4);
+    put(body, static_cast<std::uint32_t>(dataSizeField >= 0 ? dataSizeField : static_cast<std::int64_t>(data.size())),
+        4);
     body.insert(body.end(), data.begin(), data.end());
     body.insert(body.end(), after.begin(), after.end());
     Bytes file{'R', 'I', 'F', 'F'};
@@ -104,7 +106,8 @@ ReadBack readBack(const std::string& path) {
     if (b.size() < d + 8 || std::memcmp(b.data() + d, "data", 4) != 0) return r;
     r.dataSize = get(b.data() + d + 4, 4);
     if (b.size() < d + 8 + r.dataSize) return r;
-    r.data.assign(b.begin() + static_cast<std::ptrdiff_t>(d + 8), b.begin() + static_cast<std::ptrdiff_t>(d + 8 + r.dataSize));
+    r.data.assign(b.begin() + static_cast<std::ptrdiff_t>(d + 8),
+                  b.begin() + static_cast<std::ptrdiff_t>(d + 8 + r.dataSize));
     r.ok = true;
     return r;
 }

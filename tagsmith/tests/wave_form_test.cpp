@@ -21,7 +21,8 @@ using Bytes = std::vector<unsigned char>;
 // seconds of silence (a little hiss), then a tone whose crests reach peak on
 // both channels, then silence again.
 Bytes title(double leadSeconds, double bodySeconds, double tailSeconds, std::int32_t peak, const WavLayout& l = {}) {
-    const auto lead = static_cast<std::int64_t>(leadSeconds * l.rate), body = static_cast<std::int64_t>(bodySeconds * l.rate);
+    const auto lead = static_cast<std::int64_t>(leadSeconds * l.rate),
+               body = static_cast<std::int64_t>(bodySeconds * l.rate);
     const auto tail = static_cast<std::int64_t>(tailSeconds * l.rate);
     // 441 Hz at 44,100 Hz (one period is 100 frames) with a crest of exactly
     // peak at frame lead + 25; then it swells between 20 % and 100 % every
@@ -31,11 +32,12 @@ Bytes title(double leadSeconds, double bodySeconds, double tailSeconds, std::int
     for (int k = 0; k < 64; ++k) swell[static_cast<std::size_t>(k)] = 0.6 + 0.4 * std::cos(2 * M_PI * k / 64.0);
     const std::int64_t tenth = l.rate / 10;
     return wavFile(l, sampleBytes(l, makeSamples(l, lead + body + tail, [&](std::int64_t i, int ch) {
-                       if (i < lead || i >= lead + body) return static_cast<std::int32_t>(i % 7) - 3;
-                       const std::int64_t j = i - lead;
-                       const double x = period[static_cast<std::size_t>(j % 100)] * (ch ? -1 : 1);
-                       return static_cast<std::int32_t>(std::lrint(peak * swell[static_cast<std::size_t>(j / tenth % 64)] * x));
-                   })));
+                                      if (i < lead || i >= lead + body) return static_cast<std::int32_t>(i % 7) - 3;
+                                      const std::int64_t j = i - lead;
+                                      const double x = period[static_cast<std::size_t>(j % 100)] * (ch ? -1 : 1);
+                                      return static_cast<std::int32_t>(
+                                          std::lrint(peak * swell[static_cast<std::size_t>(j / tenth % 64)] * x));
+                                  })));
 }
 
 std::string messages(const Tagsmith& t) {

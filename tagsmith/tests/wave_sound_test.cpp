@@ -49,15 +49,11 @@ TEST(Zeitstring, TenthsOfASecondRoundedHalvesToEven) {
         int rate;
         const char* text;
     } cases[] = {
-        {0, 44100, " 0:00.0 s"},
-        {1323000, 44100, " 0:30.0 s"},
-        {13230000, 44100, " 5:00.0 s"},
-        {2205, 44100, " 0:00.0 s"},   // half a tenth: to the even 0
-        {6615, 44100, " 0:00.2 s"},   // one and a half tenths: to the even 2
-        {2206, 44100, " 0:00.1 s"},
-        {26460000 + 4410 * 123, 44100, "10:12.3 s"},
-        {39689999, 44100, "15:00.0 s"},
-        {1439999, 48000, " 0:30.0 s"},
+        {0, 44100, " 0:00.0 s"},          {1323000, 44100, " 0:30.0 s"},
+        {13230000, 44100, " 5:00.0 s"},   {2205, 44100, " 0:00.0 s"},  // half a tenth: to the even 0
+        {6615, 44100, " 0:00.2 s"},                                    // one and a half tenths: to the even 2
+        {2206, 44100, " 0:00.1 s"},       {26460000 + 4410 * 123, 44100, "10:12.3 s"},
+        {39689999, 44100, "15:00.0 s"},   {1439999, 48000, " 0:30.0 s"},
         {22050 * 61, 22050, " 1:01.0 s"},
     };
     for (const auto& c : cases) EXPECT_EQ(zeitstring(c.frames, c.rate), c.text) << c.frames << " at " << c.rate;
@@ -65,9 +61,11 @@ TEST(Zeitstring, TenthsOfASecondRoundedHalvesToEven) {
 
 TEST(WaveBuffer, DataChunkIsReadByItsSizeAndOnlyAStreamedSizeMeansToTheEnd) {
     const WavLayout l;
-    const Samples s = makeSamples(l, 1000, [](std::int64_t i, int ch) { return static_cast<std::int32_t>(i * 7 + ch); });
+    const Samples s =
+        makeSamples(l, 1000, [](std::int64_t i, int ch) { return static_cast<std::int32_t>(i * 7 + ch); });
     const Bytes data = sampleBytes(l, s);
-    const Bytes list = chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 5, 0, 0, 0, 'L', 'a', 'v', 'f', 0, 0});
+    const Bytes list =
+        chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 5, 0, 0, 0, 'L', 'a', 'v', 'f', 0, 0});
     const Bytes odd = chunk("junk", Bytes{1, 2, 3});  // an odd size with its pad byte
     const struct {
         const char* what;
@@ -78,7 +76,8 @@ TEST(WaveBuffer, DataChunkIsReadByItsSizeAndOnlyAStreamedSizeMeansToTheEnd) {
         {"odd chunk before the data", wavFile(l, data, list, -1, odd), 1000},
         {"size 0xFFFFFFFF: to the end", wavFile(l, data, {}, 0xFFFFFFFF), 1000},
         {"size 0: to the end", wavFile(l, data, {}, 0), 1000},
-        {"streamed with a LIST behind", wavFile(l, data, list, 0xFFFFFFFF), 1000 + static_cast<std::int64_t>(list.size()) / 4},
+        {"streamed with a LIST behind", wavFile(l, data, list, 0xFFFFFFFF),
+         1000 + static_cast<std::int64_t>(list.size()) / 4},
         {"size beyond the file", wavFile(l, Bytes(data.begin(), data.begin() + 2002), {}, 4000), 500},
     };
     for (const auto& c : cases) {
@@ -87,7 +86,8 @@ TEST(WaveBuffer, DataChunkIsReadByItsSizeAndOnlyAStreamedSizeMeansToTheEnd) {
         EXPECT_EQ(w.frameCount(), c.frames) << c.what;
         EXPECT_TRUE(w.fits()) << c.what;
         const Samples got = bufferSamples(w);
-        EXPECT_TRUE(std::equal(got.begin(), got.begin() + std::min<std::size_t>(got.size(), 1000), s.begin())) << c.what;
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + std::min<std::size_t>(got.size(), 1000), s.begin()))
+            << c.what;
     }
 
     // Written back: the frames and nothing of the LIST chunk.
@@ -130,7 +130,8 @@ Samples tone(const WavLayout& l, std::int64_t lead, std::int64_t body, std::int6
         if (i < lead || i >= lead + body) return static_cast<std::int32_t>((i % 5) - 2);  // quiet hiss
         const std::int32_t peak = ch == 0 ? peakL : peakR;
         // 441 Hz at 44,100: frame 25 of each period is the crest
-        return static_cast<std::int32_t>(std::lrint(peak * std::sin(2 * M_PI * static_cast<double>(i - lead) / 100.0 + ch)));
+        return static_cast<std::int32_t>(
+            std::lrint(peak * std::sin(2 * M_PI * static_cast<double>(i - lead) / 100.0 + ch)));
     });
 }
 
@@ -172,7 +173,8 @@ TEST(Normalise, LoudAndSilentSoundAndASecondRun) {
     EXPECT_EQ(measure(w).peaks, lv.peaks);
 
     // Silent throughout (-10 .. 10): start 0, stop at the last frame, nothing cut.
-    const Samples silent = makeSamples(l, 10000, [](std::int64_t i, int ch) { return static_cast<std::int32_t>((i + ch) % 21) - 10; });
+    const Samples silent =
+        makeSamples(l, 10000, [](std::int64_t i, int ch) { return static_cast<std::int32_t>((i + ch) % 21) - 10; });
     ASSERT_EQ(w.load(write("silent.wav", wavFile(l, sampleBytes(l, silent)))), WaveBuffer::LoadResult::Loaded);
     lv = measure(w);
     EXPECT_EQ(lv.startFrame, 0);
@@ -198,7 +200,7 @@ TEST(Normalise, OtherLayoutsPerRealChannelAndWrittenBackInTheirOwnLayout) {
         WavLayout layout;
         int peak;  // of each channel, in the layout's width
     } cases[] = {
-        {{1, 48000, 16, 1}, 9000},   {{1, 22050, 16, 1}, 4000},   {{2, 44100, 8, 1}, 40},
+        {{1, 48000, 16, 1}, 9000},    {{1, 22050, 16, 1}, 4000},   {{2, 44100, 8, 1}, 40},
         {{2, 44100, 24, 1}, 3000000}, {{1, 48000, 24, 1}, 100000}, {{2, 48000, 16, 0xFFFE}, 12000},
         {{6, 48000, 16, 1}, 7000},
     };
@@ -212,7 +214,8 @@ TEST(Normalise, OtherLayoutsPerRealChannelAndWrittenBackInTheirOwnLayout) {
         const Samples s = makeSamples(l, lead + body + tail, [&](std::int64_t i, int ch) {
             if (i < lead || i >= lead + body) return 0;
             const double p = static_cast<double>(c.peak) / (ch + 1);
-            return static_cast<std::int32_t>(std::lrint(p * std::sin(2 * M_PI * static_cast<double>(i - lead) / 100.0 + 0.3)));
+            return static_cast<std::int32_t>(
+                std::lrint(p * std::sin(2 * M_PI * static_cast<double>(i - lead) / 100.0 + 0.3)));
         });
         WaveBuffer& w = buffer();
         ASSERT_EQ(w.load(write("layout.wav", wavFile(l, sampleBytes(l, s)))), WaveBuffer::LoadResult::Loaded) << what;
@@ -236,8 +239,9 @@ TEST(Normalise, OtherLayoutsPerRealChannelAndWrittenBackInTheirOwnLayout) {
         for (std::size_t k = 0; k < back.size(); ++k) {
             const int ch = static_cast<int>(k % static_cast<std::size_t>(l.channels));
             const std::int32_t v = s[k + static_cast<std::size_t>(lv.startFrame * l.channels)];
-            const double want = std::clamp(std::nearbyint(v * fullScale / static_cast<double>(lv.peaks[static_cast<std::size_t>(ch)])),
-                                           -full - 1.0, static_cast<double>(full));
+            const double want =
+                std::clamp(std::nearbyint(v * fullScale / static_cast<double>(lv.peaks[static_cast<std::size_t>(ch)])),
+                           -full - 1.0, static_cast<double>(full));
             ASSERT_EQ(back[k], want) << what << " sample " << k;
         }
         // Each channel reaches full scale on its own.
@@ -260,7 +264,8 @@ TEST(WavePicture, ThirtySecondsDrawTheSamePictureInBothHalves) {
     const Samples s = makeSamples(l, 30 * 44100, [](std::int64_t i, int ch) {
         if (i < 44100 || i >= 29 * 44100) return 0;
         const double swell = 0.5 + 0.5 * std::sin(static_cast<double>(i) / 44100.0);
-        return static_cast<std::int32_t>(std::lrint((ch ? 30000 : 15000) * swell * std::sin(static_cast<double>(i) * 0.05)));
+        return static_cast<std::int32_t>(
+            std::lrint((ch ? 30000 : 15000) * swell * std::sin(static_cast<double>(i) * 0.05)));
     });
     ASSERT_EQ(w.load(write("dreissig.wav", wavFile(l, sampleBytes(l, s)))), WaveBuffer::LoadResult::Loaded);
     const WaveLevels lv = measure(w);
@@ -321,7 +326,8 @@ TEST(WavePicture, ColumnsSpanTheirSmallestToLargestSample) {
     const std::int64_t s2 = frames - 1 - 1764000;
     const std::int64_t k = s2 / 4410 + 5;
     const int x = static_cast<int>((k * 4410 + 4409 - s2) / 4410) + 401;
-    EXPECT_EQ(span(x), std::pair(65 - static_cast<int>((k % 300) * 100) / 512, 63 + static_cast<int>((k % 300) * 50) / 512));
+    EXPECT_EQ(span(x),
+              std::pair(65 - static_cast<int>((k % 300) * 100) / 512, 63 + static_cast<int>((k % 300) * 50) / 512));
 }
 
 }  // namespace

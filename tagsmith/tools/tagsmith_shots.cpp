@@ -107,15 +107,22 @@ std::string makeDemoFile(const std::string& dir) {
     pic.insert(pic.end(), jpeg.begin(), jpeg.end());
     frame(frames, "APIC", pic);
     const std::size_t n = frames.size() + 64;
-    Bytes file{'I', 'D', '3', 3, 0, 0, static_cast<unsigned char>((n >> 21) & 0x7F),
-               static_cast<unsigned char>((n >> 14) & 0x7F), static_cast<unsigned char>((n >> 7) & 0x7F),
+    Bytes file{'I',
+               'D',
+               '3',
+               3,
+               0,
+               0,
+               static_cast<unsigned char>((n >> 21) & 0x7F),
+               static_cast<unsigned char>((n >> 14) & 0x7F),
+               static_cast<unsigned char>((n >> 7) & 0x7F),
                static_cast<unsigned char>(n & 0x7F)};
     file.insert(file.end(), frames.begin(), frames.end());
     file.resize(file.size() + 64, 0);
     file.insert(file.end(), sound.begin(), sound.end());
     const std::string path = dir + "/07 Die Baende - Schoene Gruesse.mp3";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                               static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     return path;
 }
 

@@ -62,13 +62,13 @@ std::string cut(std::string_view s, std::size_t maxBytes) { return std::string(t
 
 std::string errorReason(int err) {
     switch (err) {
-    case ENOSPC:
-    case EDQUOT: return "der Datenträger ist voll";
-    case EACCES:
-    case EPERM: return "keine Schreibberechtigung";
-    case EROFS: return "der Datenträger ist schreibgeschützt";
-    case EIO: return "Ein-/Ausgabefehler";
-    default: return "Fehler Nr. " + std::to_string(err);
+        case ENOSPC:
+        case EDQUOT: return "der Datenträger ist voll";
+        case EACCES:
+        case EPERM: return "keine Schreibberechtigung";
+        case EROFS: return "der Datenträger ist schreibgeschützt";
+        case EIO: return "Ein-/Ausgabefehler";
+        default: return "Fehler Nr. " + std::to_string(err);
     }
 }
 
@@ -110,12 +110,12 @@ void appendMarksKey(std::string& out, std::string_view interpret, std::string_vi
 struct ListState {
     std::string datPath;
     std::string backupPath;
-    bool hasOld = false;        // a ".~dat" is the carry-over source
-    bool created = false;       // the ".dat" exists (made or found by this scan)
+    bool hasOld = false;   // a ".~dat" is the carry-over source
+    bool created = false;  // the ".dat" exists (made or found by this scan)
     bool oldLoaded = false;
     std::string oldKeys;                              // the keys of `old`, one after the other
     std::unordered_map<std::string_view, Marks> old;  // into oldKeys; first equal record wins
-    std::vector<std::uint8_t> pending;           // encoded records not written yet
+    std::vector<std::uint8_t> pending;                // encoded records not written yet
 };
 
 class Scan {
@@ -185,7 +185,8 @@ private:
             struct stat st {};
             if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
             if (endsWith(name, kBackupSuffix))
-                backup.emplace_back(name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kBackupSuffix.size()));
+                backup.emplace_back(
+                    name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kBackupSuffix.size()));
             else if (isListFileName(name))
                 dat.emplace_back(name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kDatSuffix.size()));
         }
@@ -213,10 +214,8 @@ private:
     // be moved back stays as ".~dat", which the next scan takes as the old list.
     void restore() {
         for (auto& [name, s] : lists_) {
-            if (s.hasOld)
-                ::rename(s.backupPath.c_str(), s.datPath.c_str());
-            else
-                ::unlink(s.datPath.c_str());
+            if (s.hasOld) ::rename(s.backupPath.c_str(), s.datPath.c_str());
+            else ::unlink(s.datPath.c_str());
         }
     }
 

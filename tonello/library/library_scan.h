@@ -37,15 +37,15 @@ class Drives;
 
 struct ScanRequest {
     std::string dataFolder;
-    std::string root;     // the chosen music folder, without a trailing "/"
-    bool id3 = false;     // false: names from the file names; true: ID3 tags
+    std::string root;  // the chosen music folder, without a trailing "/"
+    bool id3 = false;  // false: names from the file names; true: ID3 tags
 };
 
 struct ScanResult {
     bool ok = true;
-    std::uint64_t titles = 0;         // records written
+    std::uint64_t titles = 0;           // records written
     std::uint64_t skippedLongPath = 0;  // files whose path exceeds 255 bytes
-    std::string error;                // German text when !ok
+    std::string error;                  // German text when !ok
 };
 
 // Called once per folder before its entries are read, with the folder's path

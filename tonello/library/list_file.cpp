@@ -14,8 +14,7 @@ namespace {
 // A file descriptor that is closed when it goes out of scope.
 class File {
 public:
-    File(const std::string& path, int flags, mode_t mode = 0644)
-        : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {}
+    File(const std::string& path, int flags, mode_t mode = 0644) : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {}
     ~File() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -129,8 +128,7 @@ std::optional<TitleRecord> readTitleRecord(const std::string& path, std::uint64_
     return readAt(f, k);
 }
 
-bool rewriteTitleRecord(const std::string& path, std::uint64_t k,
-                        const std::function<void(TitleRecord&)>& change) {
+bool rewriteTitleRecord(const std::string& path, std::uint64_t k, const std::function<void(TitleRecord&)>& change) {
     File f(path, O_RDWR);
     if (!f.ok()) return false;
     auto record = readAt(f, k);
@@ -141,8 +139,8 @@ bool rewriteTitleRecord(const std::string& path, std::uint64_t k,
     return f.close();
 }
 
-FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field,
-                                 RecordFieldValue value, std::optional<std::string_view> expectedPfad) {
+FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field, RecordFieldValue value,
+                                 std::optional<std::string_view> expectedPfad) {
     File f(path, O_RDWR);
     if (!f.ok()) return FieldWrite::NoFile;
     const auto size = f.size();
@@ -190,8 +188,7 @@ bool readAllTitleRecords(const std::string& path, std::vector<TitleRecord>& out)
     if (!bytes.empty() && !f.readAt(bytes.data(), bytes.size(), 0)) return false;
     std::vector<TitleRecord> records;
     records.reserve(count);
-    for (std::uint64_t k = 0; k < count; ++k)
-        records.push_back(decodeTitleRecord(bytes.data() + k * kTitleRecordSize));
+    for (std::uint64_t k = 0; k < count; ++k) records.push_back(decodeTitleRecord(bytes.data() + k * kTitleRecordSize));
     out = std::move(records);
     return true;
 }

@@ -35,8 +35,7 @@ std::optional<TitleRecord> readTitleRecord(const std::string& path, std::uint64_
 
 // Reads record k, lets `change` alter fields and writes the whole 384 bytes back
 // in place; every byte that `change` does not alter stays as it was.
-bool rewriteTitleRecord(const std::string& path, std::uint64_t k,
-                        const std::function<void(TitleRecord&)>& change);
+bool rewriteTitleRecord(const std::string& path, std::uint64_t k, const std::function<void(TitleRecord&)>& change);
 
 // The fields that a program writes on its own while another may write other
 // fields of the same record: Tonello writes Gespielt, Tonello_Preview Intro and
@@ -57,8 +56,7 @@ enum class FieldWrite {
 // change another program makes at the same time to another field of the record
 // is kept. With `expectedPfad`, record k's Pfad is read first from the same
 // open file and nothing is written unless it equals that path.
-FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field,
-                                 RecordFieldValue value,
+FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field, RecordFieldValue value,
                                  std::optional<std::string_view> expectedPfad = std::nullopt);
 
 // Goes once through all whole records of the file (one open, one read) and

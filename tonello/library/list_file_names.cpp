@@ -62,8 +62,6 @@ std::vector<std::string> enumerateListFiles(const std::string& dataFolder) {
     return enumerate(dataFolder, isListFileName);
 }
 
-std::vector<std::string> enumerateDatFiles(const std::string& dataFolder) {
-    return enumerate(dataFolder, endsWithDat);
-}
+std::vector<std::string> enumerateDatFiles(const std::string& dataFolder) { return enumerate(dataFolder, endsWithDat); }
 
 }  // namespace qb

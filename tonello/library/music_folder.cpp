@@ -23,7 +23,9 @@ bool readFolder(const std::string& folder, std::vector<FolderEntry>& out) {
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view n = e->d_name;
         if (n == "." || n == "..") continue;
-        EntryKind kind = e->d_type == DT_DIR ? EntryKind::Folder : e->d_type == DT_REG ? EntryKind::File : EntryKind::Other;
+        EntryKind kind = e->d_type == DT_DIR   ? EntryKind::Folder
+                         : e->d_type == DT_REG ? EntryKind::File
+                                               : EntryKind::Other;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             // Through the link (a dangling one stays Other).
             struct stat st {};

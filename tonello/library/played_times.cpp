@@ -56,10 +56,9 @@ bool readPlayLog(const std::string& path, double logDate, std::vector<PlayLogEnt
 }
 
 bool resetPlayedTimes(const std::string& listFile) {
-    return writeTitleRecordFieldEach(listFile, RecordField::Gespielt,
-                                     [](const std::uint8_t*, std::uint64_t) -> std::optional<RecordFieldValue> {
-                                         return RecordFieldValue{0.0};
-                                     });
+    return writeTitleRecordFieldEach(
+        listFile, RecordField::Gespielt,
+        [](const std::uint8_t*, std::uint64_t) -> std::optional<RecordFieldValue> { return RecordFieldValue{0.0}; });
 }
 
 PlayLogMoments::PlayLogMoments(const std::vector<PlayLogEntry>& entries) {
@@ -80,13 +79,13 @@ std::optional<double> PlayLogMoments::find(std::string_view interpret, std::stri
 
 bool restorePlayedTimes(const std::string& listFile, const PlayLogMoments& moments) {
     if (moments.empty()) return listFileRecordCount(listFile).has_value();
-    return writeTitleRecordFieldEach(
-        listFile, RecordField::Gespielt,
-        [&](const std::uint8_t* record, std::uint64_t) -> std::optional<RecordFieldValue> {
-            const TitleRecordMarksView v = peekTitleRecordMarks(record);
-            if (const std::optional<double> moment = moments.find(v.Interpret, v.Titel)) return RecordFieldValue{*moment};
-            return std::nullopt;
-        });
+    return writeTitleRecordFieldEach(listFile, RecordField::Gespielt,
+                                     [&](const std::uint8_t* record, std::uint64_t) -> std::optional<RecordFieldValue> {
+                                         const TitleRecordMarksView v = peekTitleRecordMarks(record);
+                                         if (const std::optional<double> moment = moments.find(v.Interpret, v.Titel))
+                                             return RecordFieldValue{*moment};
+                                         return std::nullopt;
+                                     });
 }
 
 }  // namespace qb

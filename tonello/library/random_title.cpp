@@ -8,7 +8,11 @@ namespace qb {
 std::mt19937 seededRandom() {
     std::random_device device;
     const auto clock = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    std::seed_seq seeds{device(), device(), device(), device(), static_cast<std::uint32_t>(clock),
+    std::seed_seq seeds{device(),
+                        device(),
+                        device(),
+                        device(),
+                        static_cast<std::uint32_t>(clock),
                         static_cast<std::uint32_t>(clock >> 32)};
     return std::mt19937(seeds);
 }

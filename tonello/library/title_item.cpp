@@ -20,9 +20,7 @@ std::string fitColumns(std::string_view s, std::size_t n) {
 
 // Byte offset of the character that starts column `column` (1-based); the
 // size of the item when it has fewer characters.
-std::size_t columnOffset(std::string_view item, std::size_t column) {
-    return text::leftChars(item, column - 1).size();
-}
+std::size_t columnOffset(std::string_view item, std::size_t column) { return text::leftChars(item, column - 1).size(); }
 
 }  // namespace
 
@@ -76,9 +74,7 @@ std::string_view titleItemPath(std::string_view item) {
     return item.substr(columnOffset(item, kItemAddressEndColumn + 1));
 }
 
-std::string_view titleItemWithoutPath(std::string_view item) {
-    return text::leftChars(item, kItemAddressEndColumn);
-}
+std::string_view titleItemWithoutPath(std::string_view item) { return text::leftChars(item, kItemAddressEndColumn); }
 
 void setTitleItemPrefix(std::string& item, std::string_view prefix) {
     item.replace(0, columnOffset(item, kItemPrefixColumns + 1), fitColumns(prefix, kItemPrefixColumns));

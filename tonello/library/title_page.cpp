@@ -38,8 +38,8 @@ std::string PlayedTimeText(double played, double now) {
 }
 
 std::string libraryItem(const TitleRecord& r, std::uint32_t record, int page, bool titleFirst) {
-    const std::string display = titleFirst ? titleDisplayText(r.Titel, r.Interpret, r.Genre)
-                                           : titleDisplayText(r.Interpret, r.Titel, r.Genre);
+    const std::string display =
+        titleFirst ? titleDisplayText(r.Titel, r.Interpret, r.Genre) : titleDisplayText(r.Interpret, r.Titel, r.Genre);
     return buildTitleItem(kNoTimePrefix, display, record, page, r.Pfad);
 }
 
@@ -55,8 +55,8 @@ void sortTitleItems(std::vector<std::string>& items) {
     items = std::move(sorted);
 }
 
-std::vector<std::string> genrePageItems(const std::vector<TitleRecord>& records, int page, bool swap,
-                                        bool chartsOnly, double now) {
+std::vector<std::string> genrePageItems(const std::vector<TitleRecord>& records, int page, bool swap, bool chartsOnly,
+                                        double now) {
     std::vector<std::string> items;
     items.reserve(records.size());
     for (std::size_t k = 0; k < records.size(); ++k) {
@@ -119,7 +119,8 @@ std::uint32_t itemFirstChar(std::string_view item) {
     int n = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
     if (n == 0 || rest.size() <= static_cast<std::size_t>(n)) return b;
     std::uint32_t cp = b & (0x3Fu >> n);
-    for (int i = 1; i <= n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(rest[static_cast<std::size_t>(i)]) & 0x3Fu);
+    for (int i = 1; i <= n; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(rest[static_cast<std::size_t>(i)]) & 0x3Fu);
     return cp;
 }
 

@@ -40,8 +40,8 @@ void sortTitleItems(std::vector<std::string>& items);
 // unless swap; with chartsOnly only those whose path contains "Charts".
 // Sorted, then each item whose record was played within 0.9 day gets the
 // played-time prefix in place (the order stays).
-std::vector<std::string> genrePageItems(const std::vector<TitleRecord>& records, int page, bool swap,
-                                        bool chartsOnly, double now);
+std::vector<std::string> genrePageItems(const std::vector<TitleRecord>& records, int page, bool swap, bool chartsOnly,
+                                        double now);
 
 // The items of one list file for the overview pages (no chart filter, no
 // prefix, unsorted): the title first for "Titelliste", else the artist.

@@ -17,10 +17,8 @@ struct StringField {
 };
 
 constexpr StringField kStringFields[] = {
-    {&TitleRecord::Interpret, 0, kInterpretMaxBytes},
-    {&TitleRecord::Titel, 32, kTitelMaxBytes},
-    {&TitleRecord::Genre, 64, kGenreMaxBytes},
-    {&TitleRecord::Liste, 80, kListeMaxBytes},
+    {&TitleRecord::Interpret, 0, kInterpretMaxBytes}, {&TitleRecord::Titel, 32, kTitelMaxBytes},
+    {&TitleRecord::Genre, 64, kGenreMaxBytes},        {&TitleRecord::Liste, 80, kListeMaxBytes},
     {&TitleRecord::Pfad, 128, kPfadMaxBytes},
 };
 

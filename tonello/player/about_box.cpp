@@ -101,8 +101,7 @@ void TAboutBox::WwwLabelClick() {
 void TAboutBox::registerWindow(MessageBus& bus, std::function<void()> bringToFront) {
     bus_ = &bus;
     handle_ = bus.registerWindow(caption(), [bringToFront](const WindowMessage& m) -> std::int32_t {
-        if (m.kind == MessageKind::PlayerCmd && m.wParam == protocol::info_cmd::ToFront && bringToFront)
-            bringToFront();
+        if (m.kind == MessageKind::PlayerCmd && m.wParam == protocol::info_cmd::ToFront && bringToFront) bringToFront();
         return 0;
     });
 }

@@ -12,7 +12,7 @@
 namespace qb {
 class Dialogs;
 class Processes;
-}
+}  // namespace qb
 
 namespace qb::tonello {
 

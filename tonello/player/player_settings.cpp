@@ -34,10 +34,8 @@ namespace {
 
 template <typename T>
 T fallbackOf(const PlayerSettingRow& row) {
-    if constexpr (std::is_same_v<T, std::string>)
-        return std::get<const char*>(row.fallback);
-    else
-        return std::get<T>(row.fallback);
+    if constexpr (std::is_same_v<T, std::string>) return std::get<const char*>(row.fallback);
+    else return std::get<T>(row.fallback);
 }
 
 // The stored type of a field's type (see PlayerSettingRow).

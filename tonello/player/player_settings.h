@@ -22,18 +22,18 @@ struct PlayerSettings {
     int left;
     int height;
     int width;
-    int ueberblend;         // position of UeberblendScrollBar (2..60)
-    int lautstaerke;        // position of LsTrackBar (0 loudest .. 127 silent)
+    int ueberblend;   // position of UeberblendScrollBar (2..60)
+    int lautstaerke;  // position of LsTrackBar (0 loudest .. 127 silent)
     bool zufall;
     bool takeover;
-    int takeoverls;         // position of TOLSTrackBar (10..90)
-    bool suchmethode;       // false: from file names, true: from ID3 tags
+    int takeoverls;    // position of TOLSTrackBar (10..90)
+    bool suchmethode;  // false: from file names, true: from ID3 tags
     std::string musikordner;
     std::string musikspeichernordner;
     std::string playlist;
     int anzahl;
     std::string lied;
-    double start;           // date-time the last started title began
+    double start;  // date-time the last started title began
 };
 
 // One stored value: its name in the key, the field it fills (whose type is the
@@ -42,12 +42,11 @@ struct PlayerSettings {
 // value is one row here (and its field).
 struct PlayerSettingRow {
     const char* name;
-    std::variant<int PlayerSettings::*, bool PlayerSettings::*, std::string PlayerSettings::*,
-                 double PlayerSettings::*>
+    std::variant<int PlayerSettings::*, bool PlayerSettings::*, std::string PlayerSettings::*, double PlayerSettings::*>
         field;
     std::variant<int, bool, const char*, double> fallback;
-    std::size_t maxChars = 0;          // a string is written cut to this many characters (0: whole)
-    bool mustBeFolder = false;         // a string is taken only when it names an existing folder
+    std::size_t maxChars = 0;   // a string is written cut to this many characters (0: whole)
+    bool mustBeFolder = false;  // a string is taken only when it names an existing folder
 };
 
 extern const std::vector<PlayerSettingRow> kPlayerSettingRows;

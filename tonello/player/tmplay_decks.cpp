@@ -116,25 +116,23 @@ bool TMPlayForm::LoadDeck(const std::string& path) {
     if (upperExtensionIs(path, ".MP3")) {
         file = DeckFiles[static_cast<std::size_t>(next - 1)];
         switch (copyToDeck(path, file)) {
-        case CopyResult::Ok: break;
-        case CopyResult::SourceFailed:
-            deckError("Error copytoplay open");
-            file.clear();
-            break;
-        case CopyResult::TargetFailed:
-            // The deck's copy still holds an earlier title: the title plays
-            // from its own place instead of under another title's labels.
-            deckError("Error copytoplay save");
-            file = path;
-            break;
+            case CopyResult::Ok: break;
+            case CopyResult::SourceFailed:
+                deckError("Error copytoplay open");
+                file.clear();
+                break;
+            case CopyResult::TargetFailed:
+                // The deck's copy still holds an earlier title: the title plays
+                // from its own place instead of under another title's labels.
+                deckError("Error copytoplay save");
+                file = path;
+                break;
         }
     }
     // 4.
     Prepared.stream = file.empty() ? 0 : audio.createStream(file);
-    if (Prepared.stream)
-        Prepared.lengthMs = streamMs(audio, Prepared.stream, audio.lengthBytes(Prepared.stream));
-    else
-        deckError("Error creating stream!");
+    if (Prepared.stream) Prepared.lengthMs = streamMs(audio, Prepared.stream, audio.lengthBytes(Prepared.stream));
+    else deckError("Error creating stream!");
     // 5. Two places after the current deck: neither playing nor fading.
     if (CurrentDeck != 0) {
         Deck& old = deck(deckAfter(deckAfter(CurrentDeck)));
@@ -280,10 +278,8 @@ void TMPlayForm::ReleaseOtherDecks() {
 void TMPlayForm::TogglePause() {
     if (CurrentDeck == 0 || !deck(CurrentDeck).stream) return;
     const StreamHandle h = deck(CurrentDeck).stream;
-    if (Paused)
-        svc_.audio->play(h);
-    else
-        svc_.audio->pause(h);
+    if (Paused) svc_.audio->play(h);
+    else svc_.audio->pause(h);
     Paused = !Paused;
     BlinkCount = 8;
     MpmLabel.setVisible(true);

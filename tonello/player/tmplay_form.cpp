@@ -104,8 +104,7 @@ bool TMPlayForm::FormCreate() {
     PreviewActive = false;
     // 12. The companions start one second after start-up when there is a
     // second sound card or a MIDI controller.
-    if (svc_.devices->waveOutputCount() >= 2 || svc_.devices->midiInputCount() >= 1)
-        StartTimer.setEnabled(true);
+    if (svc_.devices->waveOutputCount() >= 2 || svc_.devices->midiInputCount() >= 1) StartTimer.setEnabled(true);
     // 13. The application's activation runs FormActivate (onActivate).
     // 14. Sound output on the default device.
     if (!svc_.audio->init(-1, 44100))
@@ -221,8 +220,7 @@ void TMPlayForm::StartpreviewItemClick() {
 void TMPlayForm::StartMidiItemClick() {
     if (const WindowHandle padlink = svc_.messages->findWindow(protocol::caption::Padlink))
         svc_.messages->postMessage(padlink, protocol::padlink_cmd::Started, 0);
-    else
-        StartProgram(protocol::padlinkCommandLine());
+    else StartProgram(protocol::padlinkCommandLine());
     // A controller started by hand gets its jog-wheel timer as well.
     RadTimer.setEnabled(true);
 }

@@ -26,7 +26,7 @@
 namespace qb {
 class TJNForm;
 class THelpForm;
-}
+}  // namespace qb
 
 namespace qb::tonello {
 
@@ -96,10 +96,10 @@ public:
     void VorhoerwItemClick();
     void VorhoerPlayPuItemClick();
     void FileSaveAsItemClick();
-    bool SwapNames = false;     // TitIntCheckBox: title before artist
-    int DlStart = 0;            // start point of a title passed by path
+    bool SwapNames = false;  // TitIntCheckBox: title before artist
+    int DlStart = 0;         // start point of a title passed by path
     TCopyForm* CopyForm = nullptr;
-    bool Copying = false;       // a copy runs (its window lets messages through)
+    bool Copying = false;  // a copy runs (its window lets messages through)
     void wireSelection();
 
     // --- playlist (tmplay_playlist.cpp) ---
@@ -215,15 +215,15 @@ public:
     std::array<Deck, kDeckCount> Decks;  // Decks[0] is deck 1
     int CurrentDeck = 0;                 // 0: nothing started since the last stop
     PreparedTitle Prepared;
-    std::string CurrentItem;             // the playlist line now playing
+    std::string CurrentItem;  // the playlist line now playing
     bool AdvancePending = false, CrossCoupled = false, CrossTopArmed = false, CrossBottomArmed = false;
     bool Paused = false;
     // Set while the mouse is down on the playlist or a line is dragged, and
     // while reset or restore rewrite the list files: the monitor then waits.
     bool ListBusy = false;
     int BlinkCount = 0;
-    bool FadeOutForPlay = false;         // Play during playback: fading out
-    int PlayVolumeMemo = 64;             // the volume position before that fade
+    bool FadeOutForPlay = false;  // Play during playback: fading out
+    int PlayVolumeMemo = 64;      // the volume position before that fade
     int TakeoverVolumeMemo = 64, TakeoverCrossMemo = 10;
 
     // --- state kept for the run ---
@@ -237,17 +237,17 @@ public:
     double LogDate = 0;
     std::string PlayLogFile;
     int CurrentPage = 1;
-    int PageFills = 0;  // ShowPage calls begun; a fill that sees a newer one stops
+    int PageFills = 0;                   // ShowPage calls begun; a fill that sees a newer one stops
     std::vector<std::string> PageTable;  // list-file names, page order
     int LastPage = -1;
-    double StartTime = 0;                // start of the title started last
+    double StartTime = 0;  // start of the title started last
     std::string Lied;
     int Anzahl = 0;
     bool Suchmethode = false;
     bool PreviewActive = false;
-    bool Closing = false;                // the close was confirmed
-    WindowHandle Handle = 0;             // this window's message handle
-    std::mt19937 Random;                 // seeded anew at every start (seededRandom)
+    bool Closing = false;     // the close was confirmed
+    WindowHandle Handle = 0;  // this window's message handle
+    std::mt19937 Random;      // seeded anew at every start (seededRandom)
 
     // --- dialogs ---
     OpenDialog PlaylistOpenDialog;  // its file name is the "Playlist" setting

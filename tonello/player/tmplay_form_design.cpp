@@ -64,8 +64,7 @@ void TMPlayForm::designMenus() {
     setItem(Farbe2Item, "Farbe Textboxen|Farbe der Textboxen anpassen", 5000);
     setItem(TakeoverItem, "Takeover|Takeover einstellen", 5000);
     setItem(SoundkarteItem,
-            "Soundkarte|Auswahl Soundkarte, eventuell muss danach das Programm beendet und neu gestartet werden",
-            5000);
+            "Soundkarte|Auswahl Soundkarte, eventuell muss danach das Programm beendet und neu gestartet werden", 5000);
     setItem(EqualizerItem, "Equalizer|Equalizer aufrufen", 5000);
 
     HilfeItem.helpContext = 6000;
@@ -79,12 +78,9 @@ void TMPlayForm::designMenus() {
     // The tool bar repeats menu items: a click chooses the item. Its buttons
     // show the desktop theme's icons of these names.
     const std::tuple<ToolButton*, MenuItem*, const char*> tools[] = {
-        {&NeuToolButton, &FileNewItem, "document-new"},
-        {&OeffnenToolButton, &FileOpenItem, "document-open"},
-        {&SpeichernToolButton, &FileSaveItem, "document-save"},
-        {&VorToolButton, &VorSeiteItem, "go-previous"},
-        {&NachToolButton, &NachSeiteItem, "go-next"},
-        {&GroesserToolButton, &SchriftgroesserItem, "zoom-in"},
+        {&NeuToolButton, &FileNewItem, "document-new"},         {&OeffnenToolButton, &FileOpenItem, "document-open"},
+        {&SpeichernToolButton, &FileSaveItem, "document-save"}, {&VorToolButton, &VorSeiteItem, "go-previous"},
+        {&NachToolButton, &NachSeiteItem, "go-next"},           {&GroesserToolButton, &SchriftgroesserItem, "zoom-in"},
         {&InhaltToolButton, &HelpInhaltItem, "help-contents"}};
     for (const auto& [button, item, icon] : tools) {
         button->menuItem = item;
@@ -245,9 +241,8 @@ void TMPlayForm::designControls() {
 }
 
 std::array<SpeedButton*, 10> TMPlayForm::columnButtons() {
-    return {&Play1SpeedButton, &StopSpeedButton,    &PauseSpeedButton, &AddSpeedButton,
-            &TopSpeedButton,   &UpSpeedButton,      &DownSpeedButton,  &DelSpeedButton,
-            &VorhoerSpeedButton, &VorhoerwSpeedButton};
+    return {&Play1SpeedButton, &StopSpeedButton, &PauseSpeedButton, &AddSpeedButton,     &TopSpeedButton,
+            &UpSpeedButton,    &DownSpeedButton, &DelSpeedButton,   &VorhoerSpeedButton, &VorhoerwSpeedButton};
 }
 
 }  // namespace qb::tonello

@@ -23,9 +23,7 @@ void TMPlayForm::showHelp(int context) {
     if (helpForm_) helpForm_->showContext(context);
 }
 
-void TMPlayForm::FormHelp(Control* focused) {
-    showHelp(focused ? focused->effectiveHelpContext() : 1);
-}
+void TMPlayForm::FormHelp(Control* focused) { showHelp(focused ? focused->effectiveHelpContext() : 1); }
 
 void TMPlayForm::HelpAboutItemClick() {
     if (!aboutBox_) return;

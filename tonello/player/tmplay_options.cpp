@@ -60,8 +60,8 @@ void TMPlayForm::SchriftkleinerItemClick() {
 
 void TMPlayForm::FarbehellItemClick() {
     setColor(clBtnFace);
-    for (Control* c : {static_cast<Control*>(&SuchEdit), static_cast<Control*>(&GenreListBox),
-                       static_cast<Control*>(&DateiListBox)})
+    for (Control* c :
+         {static_cast<Control*>(&SuchEdit), static_cast<Control*>(&GenreListBox), static_cast<Control*>(&DateiListBox)})
         c->setColor(clWhite);
     setTextColor(*this, clBlack);
     for (Control* c : {static_cast<Control*>(&SuchEdit), static_cast<Control*>(&GenreListBox),
@@ -74,8 +74,8 @@ void TMPlayForm::FarbehellItemClick() {
 
 void TMPlayForm::FarbedunkelItemClick() {
     setColor(clAppWorkSpace);
-    for (Control* c : {static_cast<Control*>(&SuchEdit), static_cast<Control*>(&GenreListBox),
-                       static_cast<Control*>(&DateiListBox)})
+    for (Control* c :
+         {static_cast<Control*>(&SuchEdit), static_cast<Control*>(&GenreListBox), static_cast<Control*>(&DateiListBox)})
         c->setColor(clBlack);
     setTextColor(*this, clWhite);
     for (Control* c : {static_cast<Control*>(&SuchEdit), static_cast<Control*>(&GenreListBox),

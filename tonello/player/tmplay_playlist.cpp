@@ -42,7 +42,9 @@ void TMPlayForm::wirePlaylist() {
     PlayListBox.onMouseDown = [this](MouseButton b, ShiftState s, int x, int y) { PlayListBoxMouseDown(b, s, x, y); };
     PlayListBox.onMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { PlayListBoxMouseUp(b, s, x, y); };
     PlayListBox.onStartDrag = [this] { PlayListBoxStartDrag(); };
-    PlayListBox.onDragOver = [this](Control* src, int x, int y, bool& accept) { PlayListBoxDragOver(src, x, y, accept); };
+    PlayListBox.onDragOver = [this](Control* src, int x, int y, bool& accept) {
+        PlayListBoxDragOver(src, x, y, accept);
+    };
     PlayListBox.onDragDrop = [this](Control* src, int x, int y) { PlayListBoxDragDrop(src, x, y); };
     PlayListBox.onEndDrag = [this](Control* target, int x, int y) { PlayListBoxEndDrag(target, x, y); };
 

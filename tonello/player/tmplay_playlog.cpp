@@ -24,8 +24,7 @@ void TMPlayForm::LogStartedTitle() {
     PostTimer.setEnabled(false);
     // 1. Titles from the library only; download titles are neither logged
     // nor marked.
-    const std::optional<TitleAddress> at =
-        isDownloadItem(CurrentItem) ? std::nullopt : titleItemAddress(CurrentItem);
+    const std::optional<TitleAddress> at = isDownloadItem(CurrentItem) ? std::nullopt : titleItemAddress(CurrentItem);
     if (at && at->page >= 0 && static_cast<std::size_t>(at->page) < PageTable.size()) {
         const std::string list = DataFolder + "/" + PageTable[static_cast<std::size_t>(at->page)];
         if (const std::optional<TitleRecord> record = readTitleRecord(list, at->record)) {

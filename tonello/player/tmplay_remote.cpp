@@ -63,14 +63,14 @@ void releaseVolume(TMPlayForm& f) {
 
 }  // namespace
 
-void TMPlayForm::connectRemote() { RadTimer.onTimer = [this] { RadTimerTimer(); }; }
+void TMPlayForm::connectRemote() {
+    RadTimer.onTimer = [this] { RadTimerTimer(); };
+}
 
 void TMPlayForm::RadTimerTimer() {
     for (int* a : {&FileJog, &PlaylistJog}) {
-        if (*a > 0)
-            --*a;
-        else if (*a < 0)
-            ++*a;
+        if (*a > 0) --*a;
+        else if (*a < 0) ++*a;
     }
 }
 
@@ -78,38 +78,38 @@ void TMPlayForm::RemoteCommand(std::uint32_t w, std::int32_t l) {
     const protocol::PlayerParam p = protocol::decodeWParam(w, cmd::kAll);
     if (p.isCommand) {
         switch (p.code) {
-        case cmd::PreviewStopped: PreviewActive = false; break;
-        case cmd::ToFront:
-            // Restores a minimised window, then raises it.
-            show();
-            bringToFront();
-            break;
-        case cmd::TakeOverOn:
-            if (TOCheckBox.checked()) holdVolume(*this);
-            if (!EinzelnCheckBox.checked() && UeberblendScrollBar.position() < 60) {
-                RemoteCrossMemo = UeberblendScrollBar.position();
-                UeberblendScrollBar.setPosition(60);
-            }
-            break;
-        case cmd::TakeOverOff:
-            releaseVolume(*this);
-            if (!EinzelnCheckBox.checked()) UeberblendScrollBar.setPosition(RemoteCrossMemo);
-            break;
-        case cmd::PlayItem: PlayItemClick(); break;
-        case cmd::StopAll: StopAll(); break;
-        case cmd::DlStart: DlStart = l; break;
-        case cmd::Remaining1: deck(1).Remaining = deck(1).EndPoint - l; break;
-        case cmd::Remaining2: deck(2).Remaining = deck(2).EndPoint - l; break;
-        case cmd::EndPoint1:
-        case cmd::EndPoint2:
-            deck(p.code == cmd::EndPoint1 ? 1 : 2).EndPoint = l;
-            DauerLabel.setCaption(FormatMs(l));
-            break;
-        case cmd::PasteSearch:
-            SuchEdit.selectAll();
-            SuchEdit.setSelText(svc_.clipboard ? svc_.clipboard->text() : std::string());
-            break;
-        default: break;
+            case cmd::PreviewStopped: PreviewActive = false; break;
+            case cmd::ToFront:
+                // Restores a minimised window, then raises it.
+                show();
+                bringToFront();
+                break;
+            case cmd::TakeOverOn:
+                if (TOCheckBox.checked()) holdVolume(*this);
+                if (!EinzelnCheckBox.checked() && UeberblendScrollBar.position() < 60) {
+                    RemoteCrossMemo = UeberblendScrollBar.position();
+                    UeberblendScrollBar.setPosition(60);
+                }
+                break;
+            case cmd::TakeOverOff:
+                releaseVolume(*this);
+                if (!EinzelnCheckBox.checked()) UeberblendScrollBar.setPosition(RemoteCrossMemo);
+                break;
+            case cmd::PlayItem: PlayItemClick(); break;
+            case cmd::StopAll: StopAll(); break;
+            case cmd::DlStart: DlStart = l; break;
+            case cmd::Remaining1: deck(1).Remaining = deck(1).EndPoint - l; break;
+            case cmd::Remaining2: deck(2).Remaining = deck(2).EndPoint - l; break;
+            case cmd::EndPoint1:
+            case cmd::EndPoint2:
+                deck(p.code == cmd::EndPoint1 ? 1 : 2).EndPoint = l;
+                DauerLabel.setCaption(FormatMs(l));
+                break;
+            case cmd::PasteSearch:
+                SuchEdit.selectAll();
+                SuchEdit.setSelText(svc_.clipboard ? svc_.clipboard->text() : std::string());
+                break;
+            default: break;
         }
         return;
     }
@@ -125,83 +125,77 @@ void TMPlayForm::RemoteCommand(std::uint32_t w, std::int32_t l) {
     const bool noteOn = d2 > 0;
 
     switch (status) {
-    case st::NoteCh2:
-        if (d1 == note::NoteTakeOverHold) {
-            // The one note that also acts when released.
-            if (!noteOn)
-                releaseVolume(*this);
-            else if (TOCheckBox.checked())
-                holdVolume(*this);
-            return;
-        }
-        if (!noteOn) return;
-        switch (d1) {
-        case note::NoteFocusSearch: SuchEdit.setFocus(); break;
-        case note::NoteCharts: toggle(ChartsCheckBox); break;
-        case note::NoteTitInt: toggle(TitIntCheckBox); break;
-        case note::NoteFontLarger: SchriftgroesserItemClick(); break;
-        case note::NoteFontSmaller: SchriftkleinerItemClick(); break;
-        case note::NoteLighter: FarbehellItemClick(); break;
-        case note::NoteDarker: FarbedunkelItemClick(); break;
-        case note::NotePreviewW: VorhoerwItemClick(); break;
-        case note::NotePreview: VorhoerItemClick(); break;
-        case note::NoteAdd: AddItem.click(); break;
-        case note::NoteFirstFile:
-            if (DateiListBox.itemIndex() < 0 && DateiListBox.count() > 0) DateiListBox.setItemIndex(0);
-            break;
-        case note::NoteStop2: Stop2ItemClick(); break;
-        case note::NoteStop: StopItemClick(); break;
-        case note::NotePause: PauseItemClick(); break;
-        case note::NotePlay: PlayItemClick(); break;
-        default: break;
-        }
-        break;
-    case st::NoteCh3:
-        if (!noteOn) return;
-        switch (d1) {
-        case note::NoteSingle: toggle(EinzelnCheckBox); break;
-        case note::NoteRandom: toggle(ZufallCheckBox); break;
-        case note::NoteDelete: DelItem.click(); break;
-        case note::NotePreviewPlay: VorhoerPlayPuItemClick(); break;
-        case note::NoteMoveTop: MoveTopItem.click(); break;
-        case note::NoteCrossFade2: UeberblendScrollBar.setPosition(2); break;
-        case note::NoteCrossFade10: UeberblendScrollBar.setPosition(10); break;
-        default: break;
-        }
-        break;
-    case st::NoteCh6:
-        if (noteOn && d1 == note::NoteFocusSearchCh6) SuchEdit.setFocus();
-        break;
-    case st::ControlCh2:
-        if (d1 == note::CtrlVolume)
-            LsTrackBar.setPosition(127 - d2);
-        else if (d1 == note::CtrlFileJog)
-            jogList(DateiListBox, FileJog, d2);
-        break;
-    case st::ControlCh3:
-        if (d1 == note::CtrlPlaylistJog) {
-            jogList(PlayListBox, PlaylistJog, d2);
-        } else if (d1 == note::CtrlPlaylistMove) {
-            PlaylistJog += d2 - kJogCentre;
-            if (std::abs(PlaylistJog) > kJogThreshold) {
-                PlaylistJog = 0;
-                MovePlaylistItem(d2 - kJogCentre);
+        case st::NoteCh2:
+            if (d1 == note::NoteTakeOverHold) {
+                // The one note that also acts when released.
+                if (!noteOn) releaseVolume(*this);
+                else if (TOCheckBox.checked()) holdVolume(*this);
+                return;
             }
-        }
-        break;
-    case st::ControlCh6:
-        if (d1 == note::CtrlCrossX) {
-            CrossxTrackBar.setPosition(d2);
-        } else if (d1 == note::CtrlCross) {
-            CrossTrackBar.setPosition(d2);
-        } else if (d1 == note::CtrlPageJog) {
-            if (d2 > kJogCentre)
-                NachSeiteItemClick();
-            else if (d2 < kJogCentre)
-                VorSeiteItemClick();
-        }
-        break;
-    default: break;
+            if (!noteOn) return;
+            switch (d1) {
+                case note::NoteFocusSearch: SuchEdit.setFocus(); break;
+                case note::NoteCharts: toggle(ChartsCheckBox); break;
+                case note::NoteTitInt: toggle(TitIntCheckBox); break;
+                case note::NoteFontLarger: SchriftgroesserItemClick(); break;
+                case note::NoteFontSmaller: SchriftkleinerItemClick(); break;
+                case note::NoteLighter: FarbehellItemClick(); break;
+                case note::NoteDarker: FarbedunkelItemClick(); break;
+                case note::NotePreviewW: VorhoerwItemClick(); break;
+                case note::NotePreview: VorhoerItemClick(); break;
+                case note::NoteAdd: AddItem.click(); break;
+                case note::NoteFirstFile:
+                    if (DateiListBox.itemIndex() < 0 && DateiListBox.count() > 0) DateiListBox.setItemIndex(0);
+                    break;
+                case note::NoteStop2: Stop2ItemClick(); break;
+                case note::NoteStop: StopItemClick(); break;
+                case note::NotePause: PauseItemClick(); break;
+                case note::NotePlay: PlayItemClick(); break;
+                default: break;
+            }
+            break;
+        case st::NoteCh3:
+            if (!noteOn) return;
+            switch (d1) {
+                case note::NoteSingle: toggle(EinzelnCheckBox); break;
+                case note::NoteRandom: toggle(ZufallCheckBox); break;
+                case note::NoteDelete: DelItem.click(); break;
+                case note::NotePreviewPlay: VorhoerPlayPuItemClick(); break;
+                case note::NoteMoveTop: MoveTopItem.click(); break;
+                case note::NoteCrossFade2: UeberblendScrollBar.setPosition(2); break;
+                case note::NoteCrossFade10: UeberblendScrollBar.setPosition(10); break;
+                default: break;
+            }
+            break;
+        case st::NoteCh6:
+            if (noteOn && d1 == note::NoteFocusSearchCh6) SuchEdit.setFocus();
+            break;
+        case st::ControlCh2:
+            if (d1 == note::CtrlVolume) LsTrackBar.setPosition(127 - d2);
+            else if (d1 == note::CtrlFileJog) jogList(DateiListBox, FileJog, d2);
+            break;
+        case st::ControlCh3:
+            if (d1 == note::CtrlPlaylistJog) {
+                jogList(PlayListBox, PlaylistJog, d2);
+            } else if (d1 == note::CtrlPlaylistMove) {
+                PlaylistJog += d2 - kJogCentre;
+                if (std::abs(PlaylistJog) > kJogThreshold) {
+                    PlaylistJog = 0;
+                    MovePlaylistItem(d2 - kJogCentre);
+                }
+            }
+            break;
+        case st::ControlCh6:
+            if (d1 == note::CtrlCrossX) {
+                CrossxTrackBar.setPosition(d2);
+            } else if (d1 == note::CtrlCross) {
+                CrossTrackBar.setPosition(d2);
+            } else if (d1 == note::CtrlPageJog) {
+                if (d2 > kJogCentre) NachSeiteItemClick();
+                else if (d2 < kJogCentre) VorSeiteItemClick();
+            }
+            break;
+        default: break;
     }
 }
 

@@ -67,16 +67,16 @@ void TMPlayForm::FileSearchItemClick() {
     int pump = kScanPumpFolders;
     const std::string oldCaption = AuswahlGroupBox.caption();
     // 3., 5., 6. The walk over the drives with the old lists kept aside.
-    const ScanResult result = scanLibrary(
-        {DataFolder, root, Suchmethode}, *svc_.drives, [&](const std::string& folder, std::uint64_t titles) {
-            AuswahlGroupBox.setCaption(displayTextOfName(folder));
-            StatusBar1.setPanelText(0, std::to_string(titles) + " Titel gefunden");
-            repaint();
-            if (--pump == 0) {
-                pump = kScanPumpFolders;
-                svc_.loop->processPending();
-            }
-        });
+    const ScanResult result = scanLibrary({DataFolder, root, Suchmethode}, *svc_.drives,
+                                          [&](const std::string& folder, std::uint64_t titles) {
+                                              AuswahlGroupBox.setCaption(displayTextOfName(folder));
+                                              StatusBar1.setPanelText(0, std::to_string(titles) + " Titel gefunden");
+                                              repaint();
+                                              if (--pump == 0) {
+                                                  pump = kScanPumpFolders;
+                                                  svc_.loop->processPending();
+                                              }
+                                          });
     Anzahl = result.ok ? static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF)) : oldAnzahl;
     AuswahlGroupBox.setCaption(oldCaption);
     StatusBar1.setPanelText(0, std::to_string(Anzahl) + " Titel gefunden");
@@ -91,9 +91,9 @@ void TMPlayForm::FileSearchItemClick() {
     if (!result.ok) {
         svc_.dialogs->messageBox(result.error, caption(), MsgButtons::Ok, MsgIcon::Error);
     } else if (result.skippedLongPath > 0) {
-        svc_.dialogs->messageBox(std::to_string(result.skippedLongPath) +
-                                     " Dateien übersprungen: Pfad zu lang (mehr als 255 Bytes)",
-                                 caption(), MsgButtons::Ok, MsgIcon::Warning);
+        svc_.dialogs->messageBox(
+            std::to_string(result.skippedLongPath) + " Dateien übersprungen: Pfad zu lang (mehr als 255 Bytes)",
+            caption(), MsgButtons::Ok, MsgIcon::Warning);
     }
 }
 

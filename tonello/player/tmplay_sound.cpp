@@ -61,8 +61,7 @@ void TMPlayForm::storePreviewSoundCard() {
     if (i < 0 || i >= SKListBox.count()) return;
     SettingsKey key(*svc_.settings, kSettingsKey);
     key.setString("PreviewSD", std::string(text::leftChars(SKListBox.items()[i], 31)));
-    if (!key.write())
-        svc_.dialogs->messageBox("Fehler beim Speichern", caption(), MsgButtons::Ok, MsgIcon::Error);
+    if (!key.write()) svc_.dialogs->messageBox("Fehler beim Speichern", caption(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 void TMPlayForm::SoundOKButtonClick() {

@@ -24,7 +24,8 @@ namespace {
 bool isMusicName(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".mp3" || ext == ".wav";
 }
 
@@ -67,8 +68,8 @@ struct Job {
 bool finish(Job& job, std::string& error) {
     QProcess& p = *job.process;
     // An encoder run takes about a second; a minute means it hangs.
-    const bool done = p.state() == QProcess::NotRunning ? p.error() != QProcess::FailedToStart
-                                                         : p.waitForFinished(60000);
+    const bool done =
+        p.state() == QProcess::NotRunning ? p.error() != QProcess::FailedToStart : p.waitForFinished(60000);
     if (!done && p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(3000);
@@ -168,11 +169,37 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
         if (!writeText(raw, std::string(reinterpret_cast<const char*>(pcm.data()), pcm.size() * sizeof(std::int16_t))))
             return fail("cannot write " + raw.string());
         start("lame",
-              {"--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian", "-m", "j", "-b", "160",
-               "-q", "7", "--add-id3v2", "--ta", QString::fromStdString(t.artist), "--tt",
-               QString::fromStdString(t.title), "--tl", kDemoFolderName, "--ty", "2026", "--tn",
-               QString::fromStdString(t.track), "--tg", QString::fromStdString(t.id3Genre), "--tc",
-               "Quillbrook Demo-Titel", QString::fromStdString(raw.string()), QString::fromStdString(mp3.string())},
+              {"--quiet",
+               "-r",
+               "-s",
+               "44.1",
+               "--bitwidth",
+               "16",
+               "--signed",
+               "--little-endian",
+               "-m",
+               "j",
+               "-b",
+               "160",
+               "-q",
+               "7",
+               "--add-id3v2",
+               "--ta",
+               QString::fromStdString(t.artist),
+               "--tt",
+               QString::fromStdString(t.title),
+               "--tl",
+               kDemoFolderName,
+               "--ty",
+               "2026",
+               "--tn",
+               QString::fromStdString(t.track),
+               "--tg",
+               QString::fromStdString(t.id3Genre),
+               "--tc",
+               "Quillbrook Demo-Titel",
+               QString::fromStdString(raw.string()),
+               QString::fromStdString(mp3.string())},
               "lame (" + t.fileName() + ")", raw);
         ++r.titles;
     }

@@ -25,9 +25,9 @@ bool holdsMusic(const std::string& folder);
 
 struct DemoResult {
     enum class Outcome { Created, HadMusic, Failed } outcome = Outcome::Failed;
-    std::string folder;   // the demo folder (when created)
+    std::string folder;  // the demo folder (when created)
     int titles = 0;
-    std::string error;    // what failed (Failed)
+    std::string error;  // what failed (Failed)
 };
 
 // Makes the demo library in musicFolder (created if missing) unless that

@@ -77,7 +77,8 @@ private:
     // Two motifs of two bars: scale steps, drawn once per title.
     void makeMotif(Rng& pick) {
         for (auto& m : motif_) {
-            const std::uint16_t rhythm = kRhythms[static_cast<std::size_t>(pick.below(static_cast<int>(kRhythms.size())))];
+            const std::uint16_t rhythm =
+                kRhythms[static_cast<std::size_t>(pick.below(static_cast<int>(kRhythms.size())))];
             int deg = 2 + pick.below(3);
             for (int i = 0; i < 16; ++i) {
                 if (!(rhythm & (1u << i))) {
@@ -162,8 +163,7 @@ private:
     }
 
     void elektro(int b, int c, double start, bool intro, bool melody, bool drums, bool light, float fade) {
-        s_.pad(chord(c, 1, 3), start, t_.barSeconds() * 0.98, (intro ? 0.55f : 0.45f) * fade, intro ? 900 : 1400,
-               0.6f);
+        s_.pad(chord(c, 1, 3), start, t_.barSeconds() * 0.98, (intro ? 0.55f : 0.45f) * fade, intro ? 900 : 1400, 0.6f);
         static constexpr std::array<int, 16> kArp{0, 1, 2, 4, 2, 1, 3, 2, 0, 2, 1, 4, 3, 2, 1, 2};
         const auto tones = chord(c, 2, 5);
         for (int s = 0; s < 16; ++s)
@@ -201,7 +201,8 @@ private:
             // Walking bass: root, a chord tone, another, then a step towards the next root.
             const int next = note(chordOf(b + 1));
             const std::array<int, 4> walk{note(c), note(c + 2), note(c + 4), next + ((b % 2) ? 1 : -1)};
-            for (int q = 0; q < 4; ++q) s_.bass(walk[static_cast<std::size_t>(q)], start + q * beat_, beat_ * 0.85, 0.6f, 0.25f);
+            for (int q = 0; q < 4; ++q)
+                s_.bass(walk[static_cast<std::size_t>(q)], start + q * beat_, beat_ * 0.85, 0.6f, 0.25f);
             s_.kick(start, 0.45f);
             s_.kick(start + 2.5 * beat_, 0.3f);
             s_.snare(start + beat_, 0.18f, 0.5f);

@@ -11,18 +11,18 @@ namespace qb::demo {
 enum class Style { Pop, Elektro, Lounge, Ambient };
 
 struct DemoTitle {
-    std::string folder;    // below "Quillbrook Demo", e.g. "Pop/_Charts"
-    std::string track;     // "01"
+    std::string folder;  // below "Quillbrook Demo", e.g. "Pop/_Charts"
+    std::string track;   // "01"
     std::string artist;
     std::string title;
     std::string id3Genre;  // a name of the ID3v1 genre list
     Style style;
-    int root;              // MIDI note of the key's root (in the bass octave)
+    int root;  // MIDI note of the key's root (in the bass octave)
     bool minor;
     double bpm;
-    int bars;              // length in bars of four beats (without the ring-out)
-    int introBars = 0;     // a lead-in without drums and bass, worth an intro mark
-    int outroBars = 0;     // an ending without drums that fades, worth an outro mark
+    int bars;           // length in bars of four beats (without the ring-out)
+    int introBars = 0;  // a lead-in without drums and bass, worth an intro mark
+    int outroBars = 0;  // an ending without drums that fades, worth an outro mark
     std::uint32_t seed = 1;
     bool companionVideo = false;  // gets a ".ini" naming a video beside it
 

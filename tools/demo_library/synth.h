@@ -39,8 +39,8 @@ class Rng {
 public:
     explicit Rng(std::uint32_t seed) : s_(seed ? seed : 0x9E3779B9u) {}
     std::uint32_t next();
-    float noise();               // -1..1
-    int below(int n);            // 0..n-1
+    float noise();     // -1..1
+    int below(int n);  // 0..n-1
 private:
     std::uint32_t s_;
 };

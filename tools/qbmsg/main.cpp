@@ -64,8 +64,7 @@ int names() {
 
 // wParam and lParam from the words after the caption: "<code> [lParam]" or
 // "midi <status> <data1> <data2> [lParam]".
-bool readParams(const std::string& caption, const std::vector<std::string>& words, std::uint32_t& w,
-                std::int32_t& l) {
+bool readParams(const std::string& caption, const std::vector<std::string>& words, std::uint32_t& w, std::int32_t& l) {
     std::size_t next = 1;
     if (words.empty()) return false;
     if (words[0] == "midi") {
@@ -83,8 +82,8 @@ bool readParams(const std::string& caption, const std::vector<std::string>& word
         return false;
     }
     if (words.size() > next + 1) return false;
-    const auto lParam = words.size() == next + 1 ? number(words[next], -2147483648LL, 2147483647LL)
-                                                 : std::optional<long long>(0);
+    const auto lParam =
+        words.size() == next + 1 ? number(words[next], -2147483648LL, 2147483647LL) : std::optional<long long>(0);
     if (!lParam) return false;
     l = static_cast<std::int32_t>(*lParam);
     return true;

@@ -37,8 +37,7 @@ PulseServer::PulseServer(const std::string& dir, const std::vector<std::pair<std
     // Running as root needs --system=false to stay a private per-user server.
     server_.start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1", "-n", "-F",
                                  QString::fromStdString(dir + "/pa.conf"), "--system=false", "--disallow-exit",
-                                 "--use-pid-file=no", "--disable-shm=yes", "--log-level=error",
-                                 "--log-target=stderr"});
+                                 "--use-pid-file=no", "--disable-shm=yes", "--log-level=error", "--log-target=stderr"});
     if (!server_.waitForStarted(5000)) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!std::filesystem::exists(socket_) && std::chrono::steady_clock::now() < until)

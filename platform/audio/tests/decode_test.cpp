@@ -109,7 +109,12 @@ TEST(WavDecode, LyingAndDamagedFilesGiveTheFramesReallyThereOrNothing) {
         {"header only", [](auto& b) { b.resize(44); }, 0},
         {"fmt size beyond the file", [](auto& b) { putLe32(b, 16, 0x7FFFFFF0u); }, 0},
         {"fmt chunk too small", [](auto& b) { putLe32(b, 16, 8); }, 0},
-        {"no channels", [](auto& b) { b[22] = 0; b[23] = 0; }, 0},
+        {"no channels",
+         [](auto& b) {
+             b[22] = 0;
+             b[23] = 0;
+         },
+         0},
         {"rate zero", [](auto& b) { putLe32(b, 24, 0); }, 0},
         {"compressed format tag", [](auto& b) { b[20] = 2; }, 0},
         {"cut inside the header", [](auto& b) { b.resize(30); }, 0},

@@ -23,7 +23,8 @@ std::int16_t rampValue(std::int64_t frame) { return static_cast<std::int16_t>((f
 // Frames of the captured left channel that are not frame start+i of ramp().
 int notRampFrom(const std::vector<std::int16_t>& out, std::int64_t from, std::int64_t count, std::int64_t start) {
     int bad = 0;
-    for (std::int64_t i = 0; i < count; ++i) bad += out[static_cast<std::size_t>(2 * (from + i))] != rampValue(start + i);
+    for (std::int64_t i = 0; i < count; ++i)
+        bad += out[static_cast<std::size_t>(2 * (from + i))] != rampValue(start + i);
     return bad;
 }
 

@@ -30,7 +30,8 @@ double bandEffectDb(const std::vector<EqBandParams>& bands, double toneHz) {
     return dB(rms(rig.heard(from + 22050, 22050)) / dryRms);
 }
 
-const std::vector<EqBandParams> kFiveBandsFlat = {{80, 18, 0}, {250, 18, 0}, {1000, 18, 0}, {4000, 18, 0}, {15000, 18, 0}};
+const std::vector<EqBandParams> kFiveBandsFlat = {
+    {80, 18, 0}, {250, 18, 0}, {1000, 18, 0}, {4000, 18, 0}, {15000, 18, 0}};
 
 }  // namespace
 
@@ -86,10 +87,12 @@ TEST(Equalizer, BandsOutOfRangeAreRefusedAndChangeNothing) {
     ASSERT_TRUE(rig.engine->init(-1));
     const StreamHandle h = rig.stream(sine(1000, 0.25, 0.5), "s.wav");
     const std::vector<EqBandParams> bad = {
-        {0, 18, 0}, {-5, 18, 0}, {22050, 18, 0}, {30000, 18, 0}, {1000, 0, 0}, {1000, -1, 0},
-        {1000, 60, 0}, {1000, 18, 40}, {std::nanf(""), 18, 0}, {1000, 18, std::nanf("")}, {1000, INFINITY, 0},
+        {0, 18, 0},          {-5, 18, 0},   {22050, 18, 0}, {30000, 18, 0},         {1000, 0, 0},
+        {1000, -1, 0},       {1000, 60, 0}, {1000, 18, 40}, {std::nanf(""), 18, 0}, {1000, 18, std::nanf("")},
+        {1000, INFINITY, 0},
     };
-    for (const auto& b : bad) EXPECT_EQ(rig.engine->addEqBand(h, b), 0u) << b.centre << " " << b.bandwidth << " " << b.gain;
+    for (const auto& b : bad)
+        EXPECT_EQ(rig.engine->addEqBand(h, b), 0u) << b.centre << " " << b.bandwidth << " " << b.gain;
 
     const FxHandle fx = rig.engine->addEqBand(h, {4000, 18, -3});
     ASSERT_NE(fx, 0u);

@@ -72,7 +72,8 @@ TEST(Mixer, SilenceWithoutVoicesAndUnityGainIsBitExact) {
     Voice* v = m.add(std::make_unique<Voice>(pcm));
     v->setState(StreamState::Playing);
     m.pull(out, 1000);
-    for (int i = 2 * Voice::kRampFrames; i < 2000; ++i) ASSERT_EQ(out[i], pcm.samples[static_cast<std::size_t>(i)]) << i;
+    for (int i = 2 * Voice::kRampFrames; i < 2000; ++i)
+        ASSERT_EQ(out[i], pcm.samples[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST(Mixer, AVoiceWhosePageIsNotDecodedHoldsItsPlaceAndThenPlaysOnFromIt) {

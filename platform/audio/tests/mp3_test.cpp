@@ -61,9 +61,8 @@ TEST_F(Mp3, LengthEqualsTheWavToTheFrame) {
         const char* name;
         std::vector<std::string> options;
     };
-    for (const Case& c : std::vector<Case>{{"cbr.mp3", {"-b", "192"}},
-                                          {"vbr.mp3", {"-V", "2"}},
-                                          {"mono.mp3", {"-m", "m", "-b", "96"}}}) {
+    for (const Case& c : std::vector<Case>{
+             {"cbr.mp3", {"-b", "192"}}, {"vbr.mp3", {"-V", "2"}}, {"mono.mp3", {"-m", "m", "-b", "96"}}}) {
         SCOPED_TRACE(c.name);
         const StreamHandle h = rig.engine->createStream(encode(c.name, c.options));
         ASSERT_NE(h, 0u);
@@ -97,7 +96,8 @@ TEST_F(Mp3, ClicksLandOnTheirFrames) {
             const auto win = channel(pcm.samples, 0, k - 1000, 2000);
             std::int64_t best = 0;
             for (std::size_t i = 0; i < win.size(); ++i)
-                if (std::fabs(win[i]) > std::fabs(win[static_cast<std::size_t>(best)])) best = static_cast<std::int64_t>(i);
+                if (std::fabs(win[i]) > std::fabs(win[static_cast<std::size_t>(best)]))
+                    best = static_cast<std::int64_t>(i);
             EXPECT_NEAR(static_cast<double>(best), 1000.0, 1.0) << "click at " << k;
         }
     }
@@ -165,7 +165,8 @@ TEST_F(Mp3, DamagedFilesGiveWhatDecodesOrNoStream) {
     // A block of garbage in the middle: the frames around it still play.
     auto holed = bytes;
     std::mt19937 rng(11);
-    for (std::size_t i = holed.size() / 2; i < holed.size() / 2 + 4000; ++i) holed[i] = static_cast<unsigned char>(rng());
+    for (std::size_t i = holed.size() / 2; i < holed.size() / 2 + 4000; ++i)
+        holed[i] = static_cast<unsigned char>(rng());
     ASSERT_TRUE(writeBytes(rig.path("holed.mp3"), holed));
     const StreamHandle g = rig.engine->createStream(rig.path("holed.mp3"));
     ASSERT_NE(g, 0u);

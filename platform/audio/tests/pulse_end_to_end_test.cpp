@@ -99,9 +99,10 @@ protected:
         server.setProcessEnvironment(env);
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Running as root needs --system=false to stay a private per-user server.
-        server.start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1", "-n", "-F", QString::fromStdString(dir + "/pa.conf"),
-                                    "--system=false", "--disallow-exit", "--use-pid-file=no", "--disable-shm=yes",
-                                    "--log-level=error", "--log-target=stderr"});
+        server.start("pulseaudio",
+                     {"--daemonize=no", "--exit-idle-time=-1", "-n", "-F", QString::fromStdString(dir + "/pa.conf"),
+                      "--system=false", "--disallow-exit", "--use-pid-file=no", "--disable-shm=yes",
+                      "--log-level=error", "--log-target=stderr"});
         ASSERT_TRUE(server.waitForStarted(5000));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
@@ -198,9 +199,12 @@ TEST_F(PulseEndToEnd, AnAutomaticCrossFadeStartsTheSecondTitleAtItsPointAndOverl
     // The first title on the left only, the second on the right only.
     auto title = [&](int ch, double seconds, const std::string& name) {
         const std::string wav = dir + "/" + name + ".wav", mp3 = dir + "/" + name + ".mp3";
-        EXPECT_TRUE(writeWav(wav, makeSignal(44100, 2, static_cast<std::int64_t>(seconds * 44100), [=](std::int64_t i, int c) {
-            return c == ch ? static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / 44100.0)) : 0.0f;
-        })));
+        EXPECT_TRUE(writeWav(
+            wav, makeSignal(44100, 2, static_cast<std::int64_t>(seconds * 44100), [=](std::int64_t i, int c) {
+                return c == ch
+                           ? static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / 44100.0))
+                           : 0.0f;
+            })));
         EXPECT_TRUE(runLame({"-b", "192", "-m", "s"}, wav, mp3));
         return engine.createStream(mp3);
     };

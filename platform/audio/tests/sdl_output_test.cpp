@@ -45,7 +45,8 @@ TEST(SdlOutput, PlaysInRealTimeOnTheDummyDriver) {
     const auto start = std::chrono::steady_clock::now();
     std::int64_t last = 0;
     bool monotonic = true;
-    while (engine.state(h) == StreamState::Playing && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    while (engine.state(h) == StreamState::Playing &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
         const std::int64_t pos = engine.positionBytes(h);
         monotonic = monotonic && pos >= last && pos % 4 == 0 && pos <= engine.lengthBytes(h);
         last = pos;

@@ -13,7 +13,10 @@ using namespace qb;
 
 TEST(SpecialFiles, AFifoNamedLikeATitleIsRefusedAtOnce) {
     const std::string dir = qb::testing::makeTempDir("fifo");
-    struct Case { const char* name; bool (*decode)(const std::string&, Pcm&); };
+    struct Case {
+        const char* name;
+        bool (*decode)(const std::string&, Pcm&);
+    };
     for (const Case& c : {Case{"any.mp3", decodeFile}, Case{"wav.wav", decodeWav}, Case{"mp3.mp3", decodeMp3}}) {
         Pcm pcm;
         bool ok = true;

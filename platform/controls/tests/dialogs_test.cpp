@@ -25,8 +25,10 @@ TEST(FileDialog, DefaultExtensionOnlyForANameWithoutOne) {
         const char* ext;
         const char* out;
     };
-    const Case cases[] = {{"/m/Liste", "txt", "/m/Liste.txt"}, {"/m/Liste.m3u", "txt", "/m/Liste.m3u"},
-                          {"/m.d/Liste", ".txt", "/m.d/Liste.txt"}, {"/m/Liste", "", "/m/Liste"},
+    const Case cases[] = {{"/m/Liste", "txt", "/m/Liste.txt"},
+                          {"/m/Liste.m3u", "txt", "/m/Liste.m3u"},
+                          {"/m.d/Liste", ".txt", "/m.d/Liste.txt"},
+                          {"/m/Liste", "", "/m/Liste"},
                           {"", "txt", ""}};
     for (const auto& c : cases) EXPECT_EQ(withDefaultExt(c.path, c.ext), c.out) << c.path;
 }

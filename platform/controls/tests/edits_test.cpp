@@ -70,10 +70,10 @@ TEST(MaskEdit, CompleteWhenEveryRequiredPlaceIsFilled) {
         bool complete;
     };
     const Case cases[] = {
-        {"0000;1;_", "1999", true}, {"0000;1;_", "19_9", false}, {"0000;1;_", "199", false},
-        {"0000;1;_", "19a9", false}, {"99;1;_", "", true},       {"99;1;_", "0", true},
+        {"0000;1;_", "1999", true},   {"0000;1;_", "19_9", false},  {"0000;1;_", "199", false},
+        {"0000;1;_", "19a9", false},  {"99;1;_", "", true},         {"99;1;_", "0", true},
         {"00:00;1;_", "12:30", true}, {"00:00;1;_", "12:3", false}, {"LL;1;_", "Ab", true},
-        {"LL;1;_", "A1", false},      {"\\00;1;_", "05", true},   {"", "", true},
+        {"LL;1;_", "A1", false},      {"\\00;1;_", "05", true},     {"", "", true},
     };
     EditForm f;
     for (const auto& c : cases) {

@@ -47,7 +47,8 @@ TEST(Canvas, RectangleLeavesOutRightAndBottomEdges) {
     c.pen.color = clBlack;
     c.brush.color = clRed;
     c.rectangle(1, 1, 6, 5);
-    EXPECT_EQ(art(b, clBlack, clRed), (std::vector<std::string>{".......", ".#####.", ".#ooo#.", ".#ooo#.", ".#####."}));
+    EXPECT_EQ(art(b, clBlack, clRed),
+              (std::vector<std::string>{".......", ".#####.", ".#ooo#.", ".#ooo#.", ".#####."}));
     c.brush.style = BrushStyle::Clear;
     c.brush.color = clBlue;
     c.fillRect(0, 0, 7, 5);  // a clear brush fills nothing

@@ -16,12 +16,17 @@ TEST(ShortCut, ParsesTheFormsNotation) {
         const char* canonical;
     };
     const Case cases[] = {
-        {"Ctrl+N", 'N', ssCtrl, "Ctrl+N"},         {"Alt+X", 'X', ssAlt, "Alt+X"},
-        {"Ctrl+Ins", key::Insert, ssCtrl, "Ctrl+Ins"}, {"Ctrl+Insert", key::Insert, ssCtrl, "Ctrl+Ins"},
-        {"Ctrl+Del", key::Delete, ssCtrl, "Ctrl+Del"}, {"Ctrl+F10", key::F10, ssCtrl, "Ctrl+F10"},
-        {"Ctrl+F2", key::F2, ssCtrl, "Ctrl+F2"},   {"F1", key::F1, 0, "F1"},
+        {"Ctrl+N", 'N', ssCtrl, "Ctrl+N"},
+        {"Alt+X", 'X', ssAlt, "Alt+X"},
+        {"Ctrl+Ins", key::Insert, ssCtrl, "Ctrl+Ins"},
+        {"Ctrl+Insert", key::Insert, ssCtrl, "Ctrl+Ins"},
+        {"Ctrl+Del", key::Delete, ssCtrl, "Ctrl+Del"},
+        {"Ctrl+F10", key::F10, ssCtrl, "Ctrl+F10"},
+        {"Ctrl+F2", key::F2, ssCtrl, "Ctrl+F2"},
+        {"F1", key::F1, 0, "F1"},
         {"Shift+Ctrl+Del", key::Delete, ssShift | ssCtrl, "Shift+Ctrl+Del"},
-        {"ctrl+e", 'E', ssCtrl, "Ctrl+E"},         {"Num +", key::NumPlus, 0, "Num +"},
+        {"ctrl+e", 'E', ssCtrl, "Ctrl+E"},
+        {"Num +", key::NumPlus, 0, "Num +"},
         {"Ctrl+Num +", key::NumPlus, ssCtrl, "Ctrl+Num +"},
     };
     for (const auto& c : cases) {

@@ -28,7 +28,7 @@ TEST(Timer, ReenablingAndNewIntervalsStartANewPeriod) {
     std::vector<std::int64_t> at;
     Timer t(loop, "UBcTimer", 100);
     t.onTimer = [&] { at.push_back(loop.monotonicMs()); };
-    loop.advance(150);  // 100
+    loop.advance(150);   // 100
     t.setEnabled(true);  // already on: no restart
     t.setInterval(300);  // at 150: next at 450
     loop.advance(350);

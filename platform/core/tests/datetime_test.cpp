@@ -5,9 +5,12 @@
 namespace qb {
 
 TEST(DateTime, KnownDaysRoundTrip) {
-    struct Case { int y, m, d; std::int64_t days; };
-    for (const Case& c : {Case{1899, 12, 30, 0}, Case{1900, 1, 1, 2}, Case{1970, 1, 1, 25569},
-                          Case{2000, 2, 29, 36585}, Case{2026, 12, 11, 46367}}) {
+    struct Case {
+        int y, m, d;
+        std::int64_t days;
+    };
+    for (const Case& c : {Case{1899, 12, 30, 0}, Case{1900, 1, 1, 2}, Case{1970, 1, 1, 25569}, Case{2000, 2, 29, 36585},
+                          Case{2026, 12, 11, 46367}}) {
         EXPECT_EQ(daysFromCivil(c.y, c.m, c.d), c.days);
         const CivilTime t = decodeDateTime(static_cast<double>(c.days));
         EXPECT_EQ(t.year, c.y);

@@ -7,8 +7,13 @@
 namespace qb::text {
 
 TEST(Text, CutNeverSplitsACharacter) {
-    const std::string s = "ab\xC3\xA4" "c";  // "abäc"
-    struct Case { std::size_t max; std::string want; };
+    const std::string s =
+        "ab\xC3\xA4"
+        "c";  // "abäc"
+    struct Case {
+        std::size_t max;
+        std::string want;
+    };
     for (const Case& c : {Case{0, ""}, Case{2, "ab"}, Case{3, "ab"}, Case{4, "ab\xC3\xA4"}, Case{9, s}})
         EXPECT_EQ(cutUtf8(s, c.max), c.want) << c.max;
     // A stray continuation byte counts as a character of its own.
@@ -18,11 +23,16 @@ TEST(Text, CutNeverSplitsACharacter) {
 }
 
 TEST(Text, CharactersAndLatin1) {
-    EXPECT_EQ(charCount("Gr\xC3\xBC\xC3\x9F" "e"), 5u);
+    EXPECT_EQ(charCount("Gr\xC3\xBC\xC3\x9F"
+                        "e"),
+              5u);
     EXPECT_EQ(leftChars("\xC3\xA4\xC3\xB6\xC3\xBC", 2), "\xC3\xA4\xC3\xB6");
     EXPECT_EQ(latin1ToUtf8("\xE4\xDF"), "\xC3\xA4\xC3\x9F");
     EXPECT_EQ(utf8ToLatin1("\xC3\xA4\xE2\x82\xAC"), "\xE4?");
-    EXPECT_EQ(upperLatin("sch\xC3\xB6n stra\xC3\x9F" "e"), "SCH\xC3\x96N STRA\xC3\x9F" "E");
+    EXPECT_EQ(upperLatin("sch\xC3\xB6n stra\xC3\x9F"
+                         "e"),
+              "SCH\xC3\x96N STRA\xC3\x9F"
+              "E");
     EXPECT_TRUE(lessNoCase("a", "B"));
     EXPECT_FALSE(lessNoCase("b", "A"));
 }
@@ -47,12 +57,19 @@ TEST(Text, TextFileBytesByMarkOrForm) {
     const struct {
         std::string bytes, utf8;
     } cases[] = {
-        {"\xEF\xBB\xBF" "a\xC3\xA4", "a\xC3\xA4"},                       // UTF-8 mark dropped
-        {std::string("\xFF\xFE" "a\0\x3D\xD8\x00\xDE", 8), "a\xF0\x9F\x98\x80"},  // LE with a surrogate pair
-        {std::string("\xFE\xFF\xD8\x3D\0b", 6), "\xEF\xBF\xBD" "b"},       // BE, an unpaired high surrogate
-        {"\x80\x81\xE4", "\xE2\x82\xAC\xEF\xBF\xBD\xC3\xA4"},              // Windows-1252, an unused byte
-        {"a\xC3\xA4\xE2\x82\xAC", "a\xC3\xA4\xE2\x82\xAC"},                // well-formed UTF-8 without a mark
-        {"\xC3", "\xC3\x83"},                                              // a cut UTF-8 character: 1252
+        {"\xEF\xBB\xBF"
+         "a\xC3\xA4",
+         "a\xC3\xA4"},  // UTF-8 mark dropped
+        {std::string("\xFF\xFE"
+                     "a\0\x3D\xD8\x00\xDE",
+                     8),
+         "a\xF0\x9F\x98\x80"},  // LE with a surrogate pair
+        {std::string("\xFE\xFF\xD8\x3D\0b", 6),
+         "\xEF\xBF\xBD"
+         "b"},                                                 // BE, an unpaired high surrogate
+        {"\x80\x81\xE4", "\xE2\x82\xAC\xEF\xBF\xBD\xC3\xA4"},  // Windows-1252, an unused byte
+        {"a\xC3\xA4\xE2\x82\xAC", "a\xC3\xA4\xE2\x82\xAC"},    // well-formed UTF-8 without a mark
+        {"\xC3", "\xC3\x83"},                                  // a cut UTF-8 character: 1252
     };
     for (const auto& c : cases) EXPECT_EQ(decodeTextBytes(c.bytes), c.utf8) << c.bytes;
 }

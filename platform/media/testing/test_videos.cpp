@@ -7,16 +7,20 @@
 
 namespace qb::testing {
 
-std::string makeTestMedia(const std::string& folder, const std::string& name, int seconds,
-                          int width, int height) {
+std::string makeTestMedia(const std::string& folder, const std::string& name, int seconds, int width, int height) {
     const std::string path = folder + "/" + name;
     const bool soundOnly = std::filesystem::path(name).extension() == ".mp3";
     QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
     if (!soundOnly)
-        args << "-f" << "lavfi" << "-i"
-             << QString("testsrc2=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds);
-    args << "-f" << "lavfi" << "-i" << QString("sine=frequency=440:duration=%1").arg(seconds);
-    if (!soundOnly) args << "-pix_fmt" << "yuv420p";
+        args << "-f"
+             << "lavfi"
+             << "-i" << QString("testsrc2=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds);
+    args << "-f"
+         << "lavfi"
+         << "-i" << QString("sine=frequency=440:duration=%1").arg(seconds);
+    if (!soundOnly)
+        args << "-pix_fmt"
+             << "yuv420p";
     args << "-shortest" << QString::fromStdString(path);
     QProcess ff;
     ff.start("ffmpeg", args);

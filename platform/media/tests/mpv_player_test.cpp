@@ -62,8 +62,7 @@ TEST_F(MpvPlayerTest, OpensWithLengthAndKindAndWaits) {
 }
 
 TEST_F(MpvPlayerTest, FilesThatDoNotOpenFailQuicklyWithAReason) {
-    for (const std::string& path : {broken_, dir_->path().toStdString() + "/missing.mp4",
-                                    dir_->path().toStdString()}) {
+    for (const std::string& path : {broken_, dir_->path().toStdString() + "/missing.mp4", dir_->path().toStdString()}) {
         SCOPED_TRACE(path);
         const auto started = std::chrono::steady_clock::now();
         EXPECT_FALSE(player.open(path));

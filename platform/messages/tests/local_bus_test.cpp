@@ -37,7 +37,8 @@ TEST_F(LocalBusTest, PostsWaitForTheLoopAndKeepTheirOrder) {
     EXPECT_TRUE(seen.empty());  // nothing runs inside postMessage
     loop.runUntilIdle();
     ASSERT_EQ(seen.size(), 100u);
-    for (std::uint32_t i = 0; i < 100; ++i) EXPECT_EQ(seen[i], (Seen{MessageKind::PlayerCmd, i, -static_cast<std::int32_t>(i), "", false}));
+    for (std::uint32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], (Seen{MessageKind::PlayerCmd, i, -static_cast<std::int32_t>(i), "", false}));
 }
 
 TEST_F(LocalBusTest, SendsRunAtOnceAndReturnTheResult) {

@@ -48,15 +48,17 @@ void PeerProcess::readLines() {
 
 std::string PeerProcess::waitLine(const std::string& prefix, int timeoutMs) {
     std::string found;
-    pumpUntil([&] {
-        readLines();
-        for (const auto& l : lines_)
-            if (l.rfind(prefix, 0) == 0) {
-                found = l;
-                return true;
-            }
-        return proc_.state() == QProcess::NotRunning && proc_.bytesAvailable() == 0;
-    }, timeoutMs);
+    pumpUntil(
+        [&] {
+            readLines();
+            for (const auto& l : lines_)
+                if (l.rfind(prefix, 0) == 0) {
+                    found = l;
+                    return true;
+                }
+            return proc_.state() == QProcess::NotRunning && proc_.bytesAvailable() == 0;
+        },
+        timeoutMs);
     return found;
 }
 
@@ -79,10 +81,12 @@ unsigned PeerProcess::waitReady(int timeoutMs) {
 }
 
 bool PeerProcess::waitMessages(std::size_t n, int timeoutMs) {
-    return pumpUntil([&] {
-        readLines();
-        return messages_.size() >= n;
-    }, timeoutMs);
+    return pumpUntil(
+        [&] {
+            readLines();
+            return messages_.size() >= n;
+        },
+        timeoutMs);
 }
 
 const std::vector<std::string>& PeerProcess::messages() {
@@ -96,8 +100,6 @@ bool PeerProcess::waitFinished(int timeoutMs) {
     return done;
 }
 
-void PeerProcess::kill(int signal) {
-    ::kill(static_cast<pid_t>(proc_.processId()), signal);
-}
+void PeerProcess::kill(int signal) { ::kill(static_cast<pid_t>(proc_.processId()), signal); }
 
 }  // namespace qb::testing

@@ -21,8 +21,8 @@ using testing::PeerProcess;
 using testing::pumpUntil;
 
 std::string line(unsigned kind, bool sync, std::uint32_t w, std::int32_t l, const std::string& hexText = "-") {
-    return std::to_string(kind) + " " + (sync ? "1" : "0") + " " + std::to_string(w) + " " + std::to_string(l) +
-           " " + hexText;
+    return std::to_string(kind) + " " + (sync ? "1" : "0") + " " + std::to_string(w) + " " + std::to_string(l) + " " +
+           hexText;
 }
 
 std::string hex(const std::string& s) {
@@ -59,7 +59,8 @@ TEST(SocketBus, ABurstOfPostsArrivesInOrderWhileTheReceiverIsSlow) {
     EXPECT_LT(peer.messages().size(), 1000u);
     ASSERT_TRUE(peer.waitMessages(1000, 60000));
     const auto& got = peer.messages();
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(got[static_cast<std::size_t>(i)], line(1, false, static_cast<std::uint32_t>(i), -i)) << i;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], line(1, false, static_cast<std::uint32_t>(i), -i)) << i;
 }
 
 TEST(SocketBus, PostingToAStoppedReceiverNeverBlocksAndLosesNothing) {
@@ -68,7 +69,7 @@ TEST(SocketBus, PostingToAStoppedReceiverNeverBlocksAndLosesNothing) {
     SocketMessageBus bus;
     const WindowHandle to = bus.findWindow("Singalo");
     ASSERT_NE(to, 0u);
-    peer.kill(SIGSTOP);  // takes nothing from its socket from now on
+    peer.kill(SIGSTOP);   // takes nothing from its socket from now on
     const int n = 40000;  // far more than a socket buffer holds
     for (int i = 0; i < n; ++i) ASSERT_TRUE(bus.postMessage(to, 7, i));
     EXPECT_GT(bus.pendingBytes(), 0u);
@@ -86,7 +87,7 @@ TEST(SocketBus, ASendReturnsTheResultOfTheReceiversHandler) {
     const WindowHandle to = bus.findWindow("Info Orvelia");
     ASSERT_NE(to, 0u);
     ASSERT_TRUE(bus.postMessage(to, 5, 1));
-    EXPECT_EQ(bus.sendMessage(to, 99, 5), 16);   // 3 * 5 + 1, computed over there
+    EXPECT_EQ(bus.sendMessage(to, 99, 5), 16);  // 3 * 5 + 1, computed over there
     EXPECT_EQ(bus.sendMessage(to, 99, -7), -20);
     ASSERT_TRUE(peer.waitMessages(3));
     EXPECT_EQ(peer.messages()[0], line(1, false, 5, 1));  // the earlier post ran first
@@ -102,7 +103,7 @@ TEST(SocketBus, CopyDataArrivesCutBeforeTheCommandThatFollows) {
     ASSERT_NE(to, 0u);
     std::string umlauts;
     for (int i = 0; i < 150; ++i) umlauts += "ä";  // 300 bytes
-    const std::string odd = "a" + umlauts;           // 301 bytes: the cut falls inside an "ä"
+    const std::string odd = "a" + umlauts;         // 301 bytes: the cut falls inside an "ä"
     ASSERT_TRUE(bus.postMessage(to, 8, 0));
     ASSERT_TRUE(bus.sendCopyData(to, 4711, umlauts));
     ASSERT_TRUE(bus.postMessage(to, 41, 500));
@@ -111,12 +112,9 @@ TEST(SocketBus, CopyDataArrivesCutBeforeTheCommandThatFollows) {
     ASSERT_TRUE(bus.sendCopyData(to, 4711, ""));
     ASSERT_TRUE(peer.waitMessages(6));
     const std::vector<std::string> expected = {
-        line(1, false, 8, 0),
-        line(2, true, 4711, 0, hex(umlauts.substr(0, 254))),
-        line(1, false, 41, 500),
-        line(2, true, 4711, 0, hex(odd.substr(0, 253))),
-        line(1, false, 41, 0),
-        line(2, true, 4711, 0, "-"),
+        line(1, false, 8, 0),    line(2, true, 4711, 0, hex(umlauts.substr(0, 254))),
+        line(1, false, 41, 500), line(2, true, 4711, 0, hex(odd.substr(0, 253))),
+        line(1, false, 41, 0),   line(2, true, 4711, 0, "-"),
     };
     EXPECT_EQ(peer.messages(), expected);
 }
@@ -200,12 +198,12 @@ TEST(SocketBus, GarbageDropsOnlyThatConnection) {
     const std::string badFrames[] = {
         std::string("XXXXXXXXXXXXXXXXXXXXXXXX"),
         std::string("QBM1\x01\0\0\0\0\0\0\0\x0d\0\0\0\0\0\0\0\x10\0\0\0", 24) + std::string(16, 'x'),  // n = 16
-        std::string("QBM1\x02\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24),                          // copy data, n = 0
-        std::string("QBM1\x01\0\0\0\0\0\0\0\x0d\0\0\0\0\0\0\0\0\0\0\x80", 24),                      // n huge
+        std::string("QBM1\x02\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24),    // copy data, n = 0
+        std::string("QBM1\x01\0\0\0\0\0\0\0\x0d\0\0\0\0\0\0\0\0\0\0\x80", 24),  // n huge
     };
     for (const auto& bad : badFrames) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, paths[0].c_str(), sizeof addr.sun_path - 1);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -229,7 +227,7 @@ TEST(SocketBus, MessagesToOwnWindowsSkipTheSocket) {
     });
     ASSERT_EQ(bus.findWindow("Kinolux"), mine);
     EXPECT_TRUE(bus.postMessage(mine, 44, 0));
-    EXPECT_TRUE(got.empty());  // a post waits for the loop
+    EXPECT_TRUE(got.empty());                      // a post waits for the loop
     EXPECT_EQ(bus.sendMessage(mine, 46, 64), 47);  // a send cannot wait for ourselves
     ASSERT_TRUE(pumpUntil([&] { return got.size() == 2; }, 5000));
     EXPECT_EQ(got, (std::vector<std::uint32_t>{46, 44}));

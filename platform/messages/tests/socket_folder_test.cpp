@@ -31,7 +31,7 @@ bool exists(const std::string& path) {
 // between bind() and listen(). The descriptor is returned open.
 int boundOnly(const std::string& path) {
     const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << path;
@@ -146,7 +146,8 @@ TEST(SocketFolder, AWindowSocketAppearsListeningBesideItsOwnerRecord) {
     EXPECT_EQ(connectSocket(path, c), ConnectResult::Connected) << "listening as soon as the name is there";
     ::close(c);
     const std::string record = folder + "/" + ownerRecordName(4711, ::getpid());
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::lstat(path.c_str(), &a), 0);
     ASSERT_EQ(::lstat(record.c_str(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);

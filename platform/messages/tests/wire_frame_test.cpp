@@ -82,12 +82,12 @@ TEST(WireFrame, BrokenFramesAreRecognised) {
     };
     const std::string cases[] = {
         with(0, "XBM1"),
-        with(4, std::string("\x03\0\0\0", 4)),        // unknown kind
-        with(4, std::string("\0\0\0\0", 4)),          // kind 0
-        with(8, std::string("\x02\0\0\0", 4)),        // unknown flag
-        with(20, std::string("\x01\0\0\0", 4)),       // payload on a command
-        with(4, std::string("\x02\0\0\0", 4)),        // copy data without its buffer
-        with(20, std::string("\xff\xff\xff\xff", 4)), // absurd length
+        with(4, std::string("\x03\0\0\0", 4)),         // unknown kind
+        with(4, std::string("\0\0\0\0", 4)),           // kind 0
+        with(8, std::string("\x02\0\0\0", 4)),         // unknown flag
+        with(20, std::string("\x01\0\0\0", 4)),        // payload on a command
+        with(4, std::string("\x02\0\0\0", 4)),         // copy data without its buffer
+        with(20, std::string("\xff\xff\xff\xff", 4)),  // absurd length
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         WindowMessage back;
@@ -112,7 +112,7 @@ TEST(WireFrame, CopyDataTextIsCutAtAWholeCharacterWithin254Bytes) {
         {repeat("a", 300), repeat("a", 254)},
         {repeat("ä", 150), repeat("ä", 127)},              // 300 bytes -> 254
         {"a" + repeat("ä", 150), "a" + repeat("ä", 126)},  // the next "ä" would end at byte 255
-        {repeat("a", 252) + "€", repeat("a", 252)},         // three bytes do not fit into two
+        {repeat("a", 252) + "€", repeat("a", 252)},        // three bytes do not fit into two
         {std::string("ab\0cd", 5), "ab"},                  // the text ends at its first zero
     };
     for (const auto& c : cases) EXPECT_EQ(copyDataText(c.in), c.out) << c.in.size();

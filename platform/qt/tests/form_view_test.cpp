@@ -423,4 +423,3 @@ TEST_F(FormViewTest, AltLettersOfTheMenuBarAreNotTakenByTheButtons) {
     EXPECT_EQ(cClicks, 1);
     EXPECT_EQ(dClicks, 0);
 }
-

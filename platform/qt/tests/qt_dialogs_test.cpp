@@ -49,8 +49,7 @@ TEST(QtDialogs, MessageBoxReturnsTheButtonPressed) {
                           {MsgButtons::AbortRetryIgnore, "&Ignorieren", mrIgnore}};
     for (const auto& c : cases) {
         clickInMessageBox(QString::fromUtf8(c.press));
-        EXPECT_EQ(d.messageBox("Das Programm beenden ?", "Achtung", c.buttons, MsgIcon::Question), c.result)
-            << c.press;
+        EXPECT_EQ(d.messageBox("Das Programm beenden ?", "Achtung", c.buttons, MsgIcon::Question), c.result) << c.press;
     }
 }
 

@@ -16,8 +16,7 @@ using namespace qb;
 
 TEST(QtGerman, TheViewMakesQtsOwnDialogTextsGerman) {
     const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
-    if (!QFile::exists(file))
-        GTEST_SKIP() << file.toStdString() << " is not installed (package qt6-translations-l10n)";
+    if (!QFile::exists(file)) GTEST_SKIP() << file.toStdString() << " is not installed (package qt6-translations-l10n)";
     QtView view;  // what every program makes after its QApplication
 
     struct Case {

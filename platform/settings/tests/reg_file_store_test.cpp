@@ -69,9 +69,10 @@ TEST(RegFileStore, MissingKeyAndUnsafeNames) {
 TEST(RegFileStore, WritesTheExactFileInANewPrivateFolder) {
     const std::string folder = testing::makeTempDir("reg") + "/deeper/Quillbrook";
     RegFileStore store(folder);
-    ASSERT_TRUE(store.writeValues(kKey, {{"Top", RegValue::ofDword(0)},
-                                         {"Musikordner", RegValue::ofString("/home/dj/Musik")},
-                                         {"Start", RegValue::ofBinary({0x9a, 0x99, 0x99, 0x99, 0x59, 0x2e, 0xe6, 0x40})}}));
+    ASSERT_TRUE(
+        store.writeValues(kKey, {{"Top", RegValue::ofDword(0)},
+                                 {"Musikordner", RegValue::ofString("/home/dj/Musik")},
+                                 {"Start", RegValue::ofBinary({0x9a, 0x99, 0x99, 0x99, 0x59, 0x2e, 0xe6, 0x40})}}));
     EXPECT_EQ(fileText(folder + "/Orvelia.reg"),
               "REGEDIT4\n"
               "\n"
@@ -133,12 +134,16 @@ TEST(RegFileStore, GarbageFilesGiveWhatIsReadable) {
     const std::string folder = testing::makeTempDir("reg");
     const std::string path = folder + "/Orvelia.reg";
     RegFileStore store(folder);
-    const std::string garbage[] = {"", "REGEDIT4", "\x01\x02\xff\xfe[[[]]]\"\"==", "[HKEY_CURRENT_USER\\Software\\Quill"};
+    const std::string garbage[] = {"", "REGEDIT4",
+                                   "\x01\x02\xff\xfe[[[]]]\"\"==", "[HKEY_CURRENT_USER\\Software\\Quill"};
     for (const auto& g : garbage) {
         { std::ofstream(path, std::ios::binary) << g; }
         EXPECT_EQ(store.readKey(kKey), std::nullopt) << g;
     }
-    { std::ofstream(path, std::ios::binary) << "\x01\x02\n[HKEY_CURRENT_USER\\" << kKey << "]\n\"A\"=dword:00000007\n\"B\"=\"cut"; }
+    {
+        std::ofstream(path, std::ios::binary)
+            << "\x01\x02\n[HKEY_CURRENT_USER\\" << kKey << "]\n\"A\"=dword:00000007\n\"B\"=\"cut";
+    }
     EXPECT_EQ(store.readKey(kKey), (RegValues{{"A", RegValue::ofDword(7)}}));
     ASSERT_TRUE(store.writeValues(kKey, {{"C", RegValue::ofString("neu")}}));
     EXPECT_EQ(store.readKey(kKey), (RegValues{{"A", RegValue::ofDword(7)}, {"C", RegValue::ofString("neu")}}));
@@ -151,7 +156,8 @@ TEST(RegFileStore, AFileBehindALinkStaysALink) {
     fs::create_symlink(elsewhere, folder + "/Orvelia.reg");
     ASSERT_TRUE(RegFileStore(folder).writeValues(kKey, {{"B", RegValue::ofDword(2)}}));
     EXPECT_TRUE(fs::is_symlink(folder + "/Orvelia.reg"));
-    EXPECT_EQ(RegFileStore(folder).readKey(kKey), (RegValues{{"A", RegValue::ofDword(1)}, {"B", RegValue::ofDword(2)}}));
+    EXPECT_EQ(RegFileStore(folder).readKey(kKey),
+              (RegValues{{"A", RegValue::ofDword(1)}, {"B", RegValue::ofDword(2)}}));
 }
 
 TEST(RegFileStore, UnreadableFileIsNotOverwritten) {

@@ -34,8 +34,8 @@ TEST(RegFormat, WritesTheExactTextAndReadsItBack) {
 }
 
 TEST(RegFormat, StringsRoundTrip) {
-    const std::string cases[] = {"",          "\"",           "\\",        "ends in backslash\\", "\\\"mixed\\\\\"",
-                                 "Äöüß €",    "two\nlines\r", "tab\tin",   "  blanks  ",          "=[]@;"};
+    const std::string cases[] = {"",       "\"",           "\\",      "ends in backslash\\", "\\\"mixed\\\\\"",
+                                 "Äöüß €", "two\nlines\r", "tab\tin", "  blanks  ",          "=[]@;"};
     RegValues values;
     int i = 0;
     for (const auto& s : cases) values["v" + std::to_string(i++)] = RegValue::ofString(s);

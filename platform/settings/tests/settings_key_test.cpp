@@ -82,9 +82,8 @@ TEST(SettingsKey, ValuesOfAnotherTypeOrShapeAreNotTaken) {
 
 TEST(SettingsKey, BooleansAreDwordsAndAnyNonZeroIsTrue) {
     MemoryStore store;
-    ASSERT_TRUE(store.writeValues(kKey, {{"Zero", RegValue::ofDword(0)},
-                                         {"One", RegValue::ofDword(1)},
-                                         {"Big", RegValue::ofDword(0x80000000)}}));
+    ASSERT_TRUE(store.writeValues(
+        kKey, {{"Zero", RegValue::ofDword(0)}, {"One", RegValue::ofDword(1)}, {"Big", RegValue::ofDword(0x80000000)}}));
     SettingsKey key(store, kKey);
     for (const auto& [name, expected] : {std::pair{"Zero", false}, {"One", true}, {"Big", true}}) {
         bool v = !expected;

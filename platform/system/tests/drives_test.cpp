@@ -28,7 +28,7 @@ const char* const kMountInfo =
     "48 28 8:33 / /mnt/win rw - fuseblk /dev/sdc1 rw\n"
     "49 28 0:73 / /tmp rw - ramfs ramfs rw\n"
     "50 28 0:74 / /proc/sys/fs/binfmt_misc rw - autofs systemd-1 rw\n"
-    "51 28 8:1 / /home rw - ext4 /dev/sda1 rw\n"        // mounted twice: listed once
+    "51 28 8:1 / /home rw - ext4 /dev/sda1 rw\n"  // mounted twice: listed once
     "broken line without separator\n"
     "52 28 8:2 / /short - ext4\n";
 

@@ -70,15 +70,14 @@ TEST(XdgKnownFolders, UserDirsFileThenDefaults) {
 
     fs::create_directories(home + "/.config");
     {
-        std::ofstream(home + "/.config/user-dirs.dirs")
-            << "# written by xdg-user-dirs-update\n"
-            << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\r\n"
-            << "XDG_MUSIC_DIR=\"/srv/nicht da\"\n"
-            << "XDG_DOWNLOAD_DIR=\"$HOME/\"\n";
+        std::ofstream(home + "/.config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                        << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\r\n"
+                                                        << "XDG_MUSIC_DIR=\"/srv/nicht da\"\n"
+                                                        << "XDG_DOWNLOAD_DIR=\"$HOME/\"\n";
     }
     EXPECT_EQ(f.documents(), home + "/Dokumente");
-    EXPECT_EQ(f.downloads(), home);          // turned off: the home folder
-    EXPECT_EQ(f.music(), std::nullopt);      // names a folder that is not there
+    EXPECT_EQ(f.downloads(), home);      // turned off: the home folder
+    EXPECT_EQ(f.music(), std::nullopt);  // names a folder that is not there
     EXPECT_EQ(f.musicLocation(), "/srv/nicht da");
 
     // The file under $XDG_CONFIG_HOME counts, not the one under ~/.config.
@@ -94,8 +93,8 @@ TEST(XdgKnownFolders, UserDirsFileThenDefaults) {
 
 TEST(XdgKnownFolders, ParsesUserDirLines) {
     const std::string text =
-        "XDG_MUSIC_DIR=\"relative/Musik\"\n"     // not absolute: ignored
-        "XDG_MUSIC_DIR=\"$HOMER/x\"\n"           // not $HOME
+        "XDG_MUSIC_DIR=\"relative/Musik\"\n"  // not absolute: ignored
+        "XDG_MUSIC_DIR=\"$HOMER/x\"\n"        // not $HOME
         "XDG_MUSIC_DIR=\"/unclosed\n"
         "XDG_MUSIC_DIR=unquoted\n"
         "#XDG_DOCUMENTS_DIR=\"/commented\"\n"

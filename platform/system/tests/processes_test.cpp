@@ -25,8 +25,8 @@ void writeFakeProgram(const std::string& path, const std::string& marker) {
     {
         std::ofstream out(path);
         out << "#!/bin/sh\n"
-            << "{ /usr/bin/cut -d' ' -f6 /proc/$$/stat; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << marker
-            << ".tmp'\n"
+            << "{ /usr/bin/cut -d' ' -f6 /proc/$$/stat; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+            << marker << ".tmp'\n"
             << "/bin/mv '" << marker << ".tmp' '" << marker << "'\n";
     }
     fs::permissions(path, fs::perms::owner_all);
@@ -113,7 +113,8 @@ TEST(RecordingProcesses, RecordsEveryStart) {
     RecordingProcesses p;
     p.start("Tonello_Preview", {});
     p.start("Kinolux", {"/v.mp4", "/b=640"});
-    EXPECT_EQ(p.starts, (std::vector<RecordingProcesses::Start>{{"Tonello_Preview", {}}, {"Kinolux", {"/v.mp4", "/b=640"}}}));
+    EXPECT_EQ(p.starts,
+              (std::vector<RecordingProcesses::Start>{{"Tonello_Preview", {}}, {"Kinolux", {"/v.mp4", "/b=640"}}}));
 }
 
 // A shell script in the own folder; the path.

@@ -16,8 +16,8 @@ void check(bool ok) {
 }
 
 void checkFields(const qb::TitleInfo& info) {
-    for (const std::string* f : {&info.Titel, &info.Interpret, &info.Album, &info.Jahr, &info.Kommentar,
-                                 &info.Track, &info.Genre})
+    for (const std::string* f :
+         {&info.Titel, &info.Interpret, &info.Album, &info.Jahr, &info.Kommentar, &info.Track, &info.Genre})
         check(f->size() <= qb::kTitleInfoMaxBytes);
     check(!info.Genre.empty());
 }

@@ -12,18 +12,22 @@ namespace {
 using namespace id3test;
 
 TEST(Id3FileName, NamesGiveArtistAndTitle) {
-    struct Case { std::string name, interpret, titel; };
+    struct Case {
+        std::string name, interpret, titel;
+    };
     const Case cases[] = {
         {"01_Some Band - Some Song.mp3", "Some Band", "Some Song"},
         {"Some Band - Some Song.mp3", "Some Band", "Some Song"},
         {"Some_Song.wav", "", "Some Song"},
         {"Artist - Title - Live.mp3", "Artist", "Title - Live"},
         {"12_Artist_-_Title.mp3", "Artist", "Title"},
-        {"AB_Name.mp3", "", "Name"},                      // any two characters before "_"
-        {"1_Name.mp3", "", "1 Name"},                      // "_" is not the third character
-        {"\xC3\x84" "1_Lied.mp3", "", "Lied"},             // characters, not bytes
+        {"AB_Name.mp3", "", "Name"},   // any two characters before "_"
+        {"1_Name.mp3", "", "1 Name"},  // "_" is not the third character
+        {"\xC3\x84"
+         "1_Lied.mp3",
+         "", "Lied"},  // characters, not bytes
         {"Die \xC3\x84rzte - Schrei.mp3", "Die \xC3\x84rzte", "Schrei"},
-        {"Song.flac", "", "Song."},                        // always 4 characters dropped
+        {"Song.flac", "", "Song."},  // always 4 characters dropped
         {"Tanz.ogg", "", "Tanz"},
         {"A - .mp3", "A", ""},
         {"abc", "", ""},

@@ -23,12 +23,14 @@ TEST(Id3Genres, TableHasTheSuiteSpellings) {
         EXPECT_FALSE(Id3Genres[i].empty()) << i;
         EXPECT_LE(Id3Genres[i].size(), 31u) << i;
     }
-    struct Case { std::size_t index; const char* name; };
+    struct Case {
+        std::size_t index;
+        const char* name;
+    };
     for (const Case& c : {Case{0, "Blues"}, Case{1, "Classic Rock"}, Case{12, "Other"}, Case{40, "AlternRock"},
                           Case{67, "Psychadelic"}, Case{79, "Hard Rock"}, Case{80, "Folk"}, Case{81, "Folk-Rock"},
-                          Case{82, "Schlager"}, Case{85, "Bebob"}, Case{93, "Psychedelic Rock"},
-                          Case{123, "Acapella"}, Case{125, "Dance Hall"}, Case{126, "Unknown"},
-                          Case{127, "Unknown"}})
+                          Case{82, "Schlager"}, Case{85, "Bebob"}, Case{93, "Psychedelic Rock"}, Case{123, "Acapella"},
+                          Case{125, "Dance Hall"}, Case{126, "Unknown"}, Case{127, "Unknown"}})
         EXPECT_EQ(Id3Genres[c.index], c.name) << c.index;
 }
 
@@ -73,7 +75,11 @@ TEST(Id3v1, EmptyFieldsAndFullFields) {
 }
 
 TEST(Id3v1, TrackAndGenreBytes) {
-    struct Case { std::uint8_t byte125, track, genre; const char* wantTrack; const char* wantGenre; };
+    struct Case {
+        std::uint8_t byte125, track, genre;
+        const char* wantTrack;
+        const char* wantGenre;
+    };
     const Case cases[] = {
         {0, 5, 12, "5", "Other"},    {0, 12, 82, "12", "Schlager"}, {0, 0, 126, "1", "Unknown"},
         {1, 9, 127, "1", "Unknown"}, {0, 255, 255, "255", "Other"}, {0, 1, 128, "1", "Other"},
@@ -89,7 +95,11 @@ TEST(Id3v1, TrackAndGenreBytes) {
 
 TEST(Id3, YearAndTrackAreCleanedToDigits) {
     EXPECT_EQ(readTagged(audio(200) + v1Tag({.year = "19a9"})).Jahr, "19 9");
-    EXPECT_EQ(readTagged(audio(200) + v1Tag({.year = "\xE9" "1-9"})).Jahr, " 1 9") << "a Latin-1 letter is one character";
+    EXPECT_EQ(readTagged(audio(200) + v1Tag({.year = "\xE9"
+                                                     "1-9"}))
+                  .Jahr,
+              " 1 9")
+        << "a Latin-1 letter is one character";
     EXPECT_EQ(readTagged(audio(200) + v1Tag({.year = "99"})).Jahr, "99");
 
     const TitleInfo v2 = readTagged(v2Tag(frame("TRCK", "3/12") + frame("TYER", "2001-05")) + audio(500));
@@ -110,7 +120,13 @@ TEST(Id3v2, KnownFramesFillTheirFields) {
     EXPECT_EQ(info.Genre, "Other");
 
     // Bytes of ISO-8859-1 text become UTF-8.
-    EXPECT_EQ(readTagged(v2Tag(frame("TIT2", "Gr\xFC\xDF" "e")) + audio(300)).Titel, "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(readTagged(v2Tag(frame("TIT2",
+                                     "Gr\xFC\xDF"
+                                     "e")) +
+                         audio(300))
+                  .Titel,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e");
 }
 
 TEST(Id3v2, CommentLanguageCodeAndUtf16Bytes) {
@@ -139,20 +155,23 @@ TEST(Id3v2, OnlyTheLowestSizeByteCounts) {
 
 TEST(Id3v2, FramesBeyondPosition240AreNotSeen) {
     // A padding frame of content size S puts the next frame at position 10 + S.
-    struct Case { std::uint8_t paddingSize; const char* titel; };
-    for (const Case& c : {Case{200, "Gesehen"},       // frame at 210, text read whole
-                          Case{220, "Ges"},           // frame at 230: text cut at position 244
-                          Case{231, "Name Titel"}}) { // frame at 241: not read
-        const Bytes padding = frameSized("TXXX", {0, 0, 0, c.paddingSize},
-                                         Bytes{0} + bytes(std::string(c.paddingSize - 1, 'p')));
+    struct Case {
+        std::uint8_t paddingSize;
+        const char* titel;
+    };
+    for (const Case& c : {Case{200, "Gesehen"},        // frame at 210, text read whole
+                          Case{220, "Ges"},            // frame at 230: text cut at position 244
+                          Case{231, "Name Titel"}}) {  // frame at 241: not read
+        const Bytes padding =
+            frameSized("TXXX", {0, 0, 0, c.paddingSize}, Bytes{0} + bytes(std::string(c.paddingSize - 1, 'p')));
         EXPECT_EQ(readTagged(v2Tag(padding + frame("TIT2", "Gesehen")) + audio(1000)).Titel, c.titel)
             << int(c.paddingSize);
     }
 }
 
 TEST(Id3, Id3v1WinsOverId3v2) {
-    const Bytes file = v2Tag(frame("TIT2", "V2 Titel") + frame("TALB", "V2 Album") + frame("TRCK", "9")) +
-                       audio(5000) + v1Tag({.title = "V1 Titel", .genre = 82});
+    const Bytes file = v2Tag(frame("TIT2", "V2 Titel") + frame("TALB", "V2 Album") + frame("TRCK", "9")) + audio(5000) +
+                       v1Tag({.title = "V1 Titel", .genre = 82});
     const TitleInfo info = readTagged(file);
     EXPECT_EQ(info.Titel, "V1 Titel");
     EXPECT_EQ(info.Interpret, "Name Band") << "the empty v1 artist keeps the file name's";
@@ -204,22 +223,34 @@ Bytes utf16Frame(const std::string& id, std::uint8_t encoding, const std::vector
 }
 
 TEST(Id3v2, Utf16TextsLeaveTheByteOrderMarkOut) {
-    struct Case { const char* what; Bytes frames; const char* artist; const char* title; };
+    struct Case {
+        const char* what;
+        Bytes frames;
+        const char* artist;
+        const char* title;
+    };
     const Case cases[] = {
-        {"little-endian with mark", utf16Frame("TPE1", 1, {u"ABBA"}, false, true) +
-                                        utf16Frame("TIT2", 1, {u"Waterloo"}, false, true), "ABBA", "Waterloo"},
-        {"big-endian with mark", utf16Frame("TPE1", 1, {u"Queen"}, true, true) +
-                                     utf16Frame("TIT2", 1, {u"Bohemian"}, true, true), "Queen", "Bohemian"},
-        {"big-endian, encoding 2", utf16Frame("TPE1", 2, {u"Nena"}, true, false) +
-                                       utf16Frame("TIT2", 2, {u"Luftballons"}, true, false), "Nena", "Luftballons"},
-        {"Latin-1 letters", utf16Frame("TPE1", 1, {u"Beyonc\u00E9"}, false, true) +
-                                utf16Frame("TIT2", 1, {u"Sch\u00F6n"}, false, true), "Beyonc\xC3\xA9", "Sch\xC3\xB6n"},
-        {"beyond Latin-1", utf16Frame("TPE1", 1, {u"\u03A3igma \U0001F3B5 X"}, false, true) +
-                               utf16Frame("TIT2", 1, {u"Lied"}, false, true), "?igma ? X", "Lied"},
-        {"last character beyond Latin-1", utf16Frame("TPE1", 1, {u"Ab\u0416"}, false, true) +
-                                              utf16Frame("TIT2", 1, {u"Danach"}, false, true), "Ab?", "Danach"},
-        {"big-endian, last beyond", utf16Frame("TPE1", 1, {u"Ab\u0416"}, true, true) +
-                                        frame("TIT2", "Danach"), "Ab?", "Danach"},
+        {"little-endian with mark",
+         utf16Frame("TPE1", 1, {u"ABBA"}, false, true) + utf16Frame("TIT2", 1, {u"Waterloo"}, false, true), "ABBA",
+         "Waterloo"},
+        {"big-endian with mark",
+         utf16Frame("TPE1", 1, {u"Queen"}, true, true) + utf16Frame("TIT2", 1, {u"Bohemian"}, true, true), "Queen",
+         "Bohemian"},
+        {"big-endian, encoding 2",
+         utf16Frame("TPE1", 2, {u"Nena"}, true, false) + utf16Frame("TIT2", 2, {u"Luftballons"}, true, false), "Nena",
+         "Luftballons"},
+        {"Latin-1 letters",
+         utf16Frame("TPE1", 1, {u"Beyonc\u00E9"}, false, true) + utf16Frame("TIT2", 1, {u"Sch\u00F6n"}, false, true),
+         "Beyonc\xC3\xA9", "Sch\xC3\xB6n"},
+        {"beyond Latin-1",
+         utf16Frame("TPE1", 1, {u"\u03A3igma \U0001F3B5 X"}, false, true) +
+             utf16Frame("TIT2", 1, {u"Lied"}, false, true),
+         "?igma ? X", "Lied"},
+        {"last character beyond Latin-1",
+         utf16Frame("TPE1", 1, {u"Ab\u0416"}, false, true) + utf16Frame("TIT2", 1, {u"Danach"}, false, true), "Ab?",
+         "Danach"},
+        {"big-endian, last beyond", utf16Frame("TPE1", 1, {u"Ab\u0416"}, true, true) + frame("TIT2", "Danach"), "Ab?",
+         "Danach"},
     };
     for (const Case& c : cases) {
         const TitleInfo info = readTagged(v2Tag(c.frames) + audio(300));

@@ -30,11 +30,11 @@ TEST_F(CompanionFileTest, ReadsVideoAndIntroLines) {
     const Case cases[] = {
         {"Video=/home/dj/Videos/Mein Lied (live).mp4\r\nIntro=1200\r\n",
          {{"/home/dj/Videos/Mein Lied (live).mp4"}, 1200}},
-        {"Video=/v/a.mp4\nIntro=1200\n", {{"/v/a.mp4"}, 1200}},                           // LF only
+        {"Video=/v/a.mp4\nIntro=1200\n", {{"/v/a.mp4"}, 1200}},  // LF only
         {"[Titel]\r\nVideo=/v/a.mp4\r\nvideo=/v/b.mp4\r\nKommentar=x\r\n", {{"/v/a.mp4"}, std::nullopt}},
         {"Video=/v/a.mp4\r\nVideo=/v/b.mp4\r\n", {{"/v/a.mp4", "/v/b.mp4"}, std::nullopt}},  // both, in order
-        {"Intro=12a\r\nVideo=/v/a.mp4", {{"/v/a.mp4"}, std::nullopt}},                     // no line break at the end
-        {"Intro=500\r\nIntro=12a\r\n", {{}, 500}},                                          // the bad one is ignored
+        {"Intro=12a\r\nVideo=/v/a.mp4", {{"/v/a.mp4"}, std::nullopt}},                       // no line break at the end
+        {"Intro=500\r\nIntro=12a\r\n", {{}, 500}},                                           // the bad one is ignored
         {"Intro=500\r\nIntro=-250\r\n", {{}, -250}},
         {"Intro= 500\r\nIntro=99999999999\r\nIntro=\r\n", {{}, std::nullopt}},
         {"", {}},

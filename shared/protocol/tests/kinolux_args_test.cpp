@@ -25,15 +25,30 @@ TEST(KinoluxArgs, ReadsTheSwitchesAsKinoluxDoes) {
     };
     const Case cases[] = {
         {{}, defaults},
-        {{"/v/Party_16x9.mp4", "/b=1280", "/h=720"},
-         with([](KinoluxArgs& a) { a.mediaFile = "/v/Party_16x9.mp4"; a.width = 1280; a.height = 720; })},
-        {{"/v/Party_16x9.mp4", "/b=1920", "/h=1080", "/i=-2000"},
-         with([](KinoluxArgs& a) { a.mediaFile = "/v/Party_16x9.mp4"; a.width = 1920; a.height = 1080; a.startMs = -2000; })},
-        {{"/v/Party_16x9.mp4", "/i=5000", "/l=0"},
-         with([](KinoluxArgs& a) { a.mediaFile = "/v/Party_16x9.mp4"; a.startMs = 5000; a.volume = 0; })},
+        {{"/v/Party_16x9.mp4", "/b=1280", "/h=720"}, with([](KinoluxArgs& a) {
+             a.mediaFile = "/v/Party_16x9.mp4";
+             a.width = 1280;
+             a.height = 720;
+         })},
+        {{"/v/Party_16x9.mp4", "/b=1920", "/h=1080", "/i=-2000"}, with([](KinoluxArgs& a) {
+             a.mediaFile = "/v/Party_16x9.mp4";
+             a.width = 1920;
+             a.height = 1080;
+             a.startMs = -2000;
+         })},
+        {{"/v/Party_16x9.mp4", "/i=5000", "/l=0"}, with([](KinoluxArgs& a) {
+             a.mediaFile = "/v/Party_16x9.mp4";
+             a.startMs = 5000;
+             a.volume = 0;
+         })},
         // upper and lower case switches, any order, the file last
-        {{"/B=800", "/H=800", "/L=64", "/P", "/v/b.mp3"},
-         with([](KinoluxArgs& a) { a.mediaFile = "/v/b.mp3"; a.width = 800; a.height = 800; a.volume = 64; a.startPaused = true; })},
+        {{"/B=800", "/H=800", "/L=64", "/P", "/v/b.mp3"}, with([](KinoluxArgs& a) {
+             a.mediaFile = "/v/b.mp3";
+             a.width = 800;
+             a.height = 800;
+             a.volume = 64;
+             a.startPaused = true;
+         })},
         {{"/p"}, with([](KinoluxArgs& a) { a.startPaused = true; })},
         {{"/px"}, defaults},
         {{"/P=1"}, defaults},

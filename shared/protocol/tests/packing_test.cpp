@@ -66,7 +66,8 @@ TEST(TitleAddress, PageAndRecordShareLParam) {
     EXPECT_EQ(decodeTitleAddress(65536 * 3 + 17), (TitleAddress{3, 17}));
     EXPECT_EQ(encodeTitleAddress({kPageByPath, 0}), 65536 * 100);
     EXPECT_EQ(decodeTitleAddress(65536 * 100).page, kPageByPath);
-    for (const TitleAddress a : {TitleAddress{0, 0}, TitleAddress{99, 65535}, TitleAddress{100, 0}, TitleAddress{42, 1}})
+    for (const TitleAddress a :
+         {TitleAddress{0, 0}, TitleAddress{99, 65535}, TitleAddress{100, 0}, TitleAddress{42, 1}})
         EXPECT_EQ(decodeTitleAddress(*encodeTitleAddress(a)), a);
     // Bits above 22 are not part of the page.
     EXPECT_EQ(decodeTitleAddress(static_cast<std::int32_t>(0x80000000u | (5u << 16) | 9u)), (TitleAddress{5, 9}));

@@ -77,7 +77,8 @@ Line parse(const std::string& s) {
 std::string unhex(const std::string& h) {
     if (h == "-") return {};
     std::string out;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -103,8 +104,10 @@ TEST(ProtocolOverSockets, EveryCommandAndMidiFormRoundTripsInABurstOf1000) {
         const PlayerParam p = decodeWParam(got.w, sent[i].receiverCodes);
         ASSERT_EQ(p.isCommand, sent[i].isCommand) << i;
         if (p.isCommand) EXPECT_EQ(p.code, sent[i].wParam);
-        else EXPECT_EQ(packMidi(static_cast<std::uint8_t>(p.midi.status), static_cast<std::uint8_t>(p.midi.data1),
-                                static_cast<std::uint8_t>(p.midi.data2)), sent[i].wParam);
+        else
+            EXPECT_EQ(packMidi(static_cast<std::uint8_t>(p.midi.status), static_cast<std::uint8_t>(p.midi.data1),
+                               static_cast<std::uint8_t>(p.midi.data2)),
+                      sent[i].wParam);
     }
 }
 

@@ -129,7 +129,7 @@ TEST(HandleRange, AnOutsideWindowWithAHandleOutOfRangeGetsNothing) {
     ASSERT_GE(padlink, 0);
     ASSERT_GE(scintara, 0);
     EXPECT_EQ(bus.findWindow(caption::Padlink), 3000000000u);  // it is there...
-    EXPECT_EQ(findInRange(bus, caption::Padlink), 0u);       // ...but does not count
+    EXPECT_EQ(findInRange(bus, caption::Padlink), 0u);         // ...but does not count
     EXPECT_FALSE(postToInRange(bus, caption::Padlink, padlink_cmd::Started, 0));
     EXPECT_EQ(sendScintaraNumber(bus, 7), std::nullopt);
     bus.flush(100);

@@ -12,7 +12,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LibraryFolders, FoldersFromKnownFolderValues) {
-    struct Case { std::optional<std::string> value; const char* data; const char* playlist; };
+    struct Case {
+        std::optional<std::string> value;
+        const char* data;
+        const char* playlist;
+    };
     const Case cases[] = {
         {"/home/dj/.local/share", "/home/dj/.local/share/Quillbrook/Orvelia", "/home/dj/.local/share/Orvelia"},
         {"/home/dj/Dokumente/", "/home/dj/Dokumente/Quillbrook/Orvelia", "/home/dj/Dokumente/Orvelia"},

@@ -41,7 +41,10 @@ struct Library : ::testing::Test {
     FixedDrives drives{{driveC, driveE}};
     std::vector<std::string> folders;
 
-    Library() { fs::create_directories(data); fs::create_directories(root); }
+    Library() {
+        fs::create_directories(data);
+        fs::create_directories(root);
+    }
 
     ScanResult scan(bool id3 = false) {
         folders.clear();
@@ -103,7 +106,8 @@ TEST_F(Library, TwoDrivesFillOneListPerTopLevelFolderAndTheRootHasItsOwn) {
     EXPECT_EQ(top[0].Genre, "");
     EXPECT_EQ(top[0].Liste, "");
     EXPECT_EQ(list("Rock").at(0).Genre, "Hard");
-    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilisteRock.dat", "DateilisteSchlager.dat"}));
+    EXPECT_EQ(dataFiles(),
+              (std::vector<std::string>{"Dateiliste.dat", "DateilisteRock.dat", "DateilisteSchlager.dat"}));
 }
 
 TEST_F(Library, GenreRules) {
@@ -164,8 +168,12 @@ TEST(ScanNames, FromFileNames) {
 }
 
 TEST(ScanNames, NameBytesThatAreNotUtf8GetADisplayText) {
-    EXPECT_EQ(displayTextOfName("Gr\xfc\xdf" "e"), "Grüße");
-    EXPECT_EQ(displayTextOfName("a\x81" "b"), "a?b");
+    EXPECT_EQ(displayTextOfName("Gr\xfc\xdf"
+                                "e"),
+              "Grüße");
+    EXPECT_EQ(displayTextOfName("a\x81"
+                                "b"),
+              "a?b");
     EXPECT_EQ(displayTextOfName("ok ü"), "ok ü");
 }
 
@@ -200,10 +208,10 @@ TEST_F(Library, CarryOverByEqualArtistAndTitleWithinTheSameTopLevelFolder) {
     mark("Pop", "Fort", 46003.5, 50, 60);
 
     fs::remove(root + "/Pop/Band_-_Wandert.mp3");
-    writeFile(driveE + "/Musik/Pop/B/Band_-_Wandert.mp3");                             // another drive, another sub-folder
+    writeFile(driveE + "/Musik/Pop/B/Band_-_Wandert.mp3");  // another drive, another sub-folder
     fs::rename(root + "/Pop/Band_-_Umbenannt.mp3", root + "/Pop/Band_-_umbenannt.mp3");  // case changes
     fs::create_directories(root + "/Rock");
-    fs::rename(root + "/Pop/Band_-_Fort.mp3", root + "/Rock/Band_-_Fort.mp3");          // another list
+    fs::rename(root + "/Pop/Band_-_Fort.mp3", root + "/Rock/Band_-_Fort.mp3");  // another list
     writeFile(root + "/Pop/Band_-_Neu.mp3");
     ASSERT_TRUE(scan().ok);
 
@@ -252,13 +260,13 @@ TEST_F(Library, Id3MethodTakesArtistAndTitleFromTheTag) {
     ASSERT_EQ(pop.size(), 2u);
     EXPECT_EQ(pop[0].Interpret, "Tag Band");  // the tag's names go through the same rules
     EXPECT_EQ(pop[0].Titel, "Tag Titel");
-    EXPECT_EQ(pop[1].Interpret, "Ohne");      // no tag: the names ReadId3 takes from the file name
+    EXPECT_EQ(pop[1].Interpret, "Ohne");  // no tag: the names ReadId3 takes from the file name
     EXPECT_EQ(pop[1].Titel, "Tag");
 }
 
 TEST_F(Library, SymbolicLinkLoopsAreWalkedOnce) {
     writeFile(root + "/Pop/A/Band_-_Lied.mp3");
-    fs::create_directory_symlink(root, root + "/Pop/A/zurueck");   // leads back up to the root
+    fs::create_directory_symlink(root, root + "/Pop/A/zurueck");     // leads back up to the root
     fs::create_directory_symlink(root + "/Pop/A", root + "/Pop/B");  // a folder walked already
     fs::create_symlink(root + "/Pop/A/Band_-_Lied.mp3", root + "/Pop/Verweis_-_Lied.mp3");
     const ScanResult r = scan();
@@ -271,7 +279,7 @@ TEST_F(Library, SymbolicLinkLoopsAreWalkedOnce) {
 
 TEST_F(Library, PathsLongerThanThePathFieldAreSkippedAndCounted) {
     const std::string deep = root + "/Pop/" + std::string(255 - root.size() - 25, 'o');
-    writeFile(deep + "/Band_-_Kurz.mp3");                    // fits: 255 bytes or less
+    writeFile(deep + "/Band_-_Kurz.mp3");                          // fits: 255 bytes or less
     writeFile(deep + "/Band_-_" + std::string(60, 'l') + ".mp3");  // does not fit
     ASSERT_LE((deep + "/Band_-_Kurz.mp3").size(), 255u);
     const ScanResult r = scan();
@@ -335,8 +343,8 @@ TEST_F(Library, AListThatCannotBeWrittenStopsTheScanAndKeepsTheOldLists) {
     EXPECT_EQ(list("Pop").at(0).Intro, 7);
     EXPECT_EQ(list("Rock").at(0).Outro, 10);
     EXPECT_EQ(list("Schlager").size(), 1u);
-    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat",
-                                                     "DateilisteRock.dat", "DateilisteSchlager.dat"}));
+    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat",
+                                                     "DateilisteSchlager.dat"}));
 }
 
 TEST_F(Library, ProgressNamesEveryFolderOnce) {

@@ -22,25 +22,27 @@ TEST(ListFileNames, NamesForAListName) {
     EXPECT_EQ(listBackupFileName("Rock"), "DateilisteRock.~dat");
     EXPECT_EQ(listBackupFileName(""), "Dateiliste.~dat");
 
-    struct Case { const char* name; bool isList; };
-    for (const Case& c : {Case{"Dateiliste.dat", true}, Case{"DateilisteRock.dat", true},
-                          Case{"DateilisteRock.~dat", false}, Case{"dateilisteRock.dat", false},
-                          Case{"DateilisteRock.DAT", false}, Case{"Dateiliste.da", false},
-                          Case{"XDateiliste.dat", false}, Case{"Dateiliste", false}})
+    struct Case {
+        const char* name;
+        bool isList;
+    };
+    for (const Case& c :
+         {Case{"Dateiliste.dat", true}, Case{"DateilisteRock.dat", true}, Case{"DateilisteRock.~dat", false},
+          Case{"dateilisteRock.dat", false}, Case{"DateilisteRock.DAT", false}, Case{"Dateiliste.da", false},
+          Case{"XDateiliste.dat", false}, Case{"Dateiliste", false}})
         EXPECT_EQ(isListFileName(c.name), c.isList) << c.name;
 }
 
 TEST(ListFileNames, EnumerationSortsWithoutCaseAndIgnoresOtherNames) {
     const std::string dir = testing::makeTempDir();
-    for (const char* name : {"DateilisteZouk.dat", "Dateilisteabba.dat", "DateilisteRock.dat", "Dateiliste.dat",
-                             "DateilisteROCK.dat", "Dateiliste\xC3\x84rzte.dat", "DateilisteRock.~dat",
-                             "dateilistepunk.dat", "Playlist.txt", "Play1.mp3"})
+    for (const char* name :
+         {"DateilisteZouk.dat", "Dateilisteabba.dat", "DateilisteRock.dat", "Dateiliste.dat", "DateilisteROCK.dat",
+          "Dateiliste\xC3\x84rzte.dat", "DateilisteRock.~dat", "dateilistepunk.dat", "Playlist.txt", "Play1.mp3"})
         touch(dir + "/" + name);
     fs::create_directory(dir + "/DateilisteOrdner.dat");  // a folder is no list file
 
-    const std::vector<std::string> want = {"Dateiliste.dat", "Dateilisteabba.dat", "DateilisteROCK.dat",
-                                           "DateilisteRock.dat", "DateilisteZouk.dat",
-                                           "Dateiliste\xC3\x84rzte.dat"};
+    const std::vector<std::string> want = {"Dateiliste.dat",     "Dateilisteabba.dat", "DateilisteROCK.dat",
+                                           "DateilisteRock.dat", "DateilisteZouk.dat", "Dateiliste\xC3\x84rzte.dat"};
     EXPECT_EQ(enumerateListFiles(dir), want);
 
     // The preview sees "*.dat": the same pages once the folder holds only list

@@ -145,8 +145,7 @@ TEST(ListFile, TwoProgramsWritingTheirOwnFieldsOfOneRecordKeepBoth) {
     writeBytes(path, before);
     const TitleRecord seen = *readTitleRecord(path, 1);
 
-    EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Intro, std::int32_t{12000}, seen.Pfad),
-              FieldWrite::Written);
+    EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Intro, std::int32_t{12000}, seen.Pfad), FieldWrite::Written);
     EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Gespielt, 46000.75), FieldWrite::Written);
     EXPECT_EQ(writeTitleRecordField(path, 1, RecordField::Outro, std::int32_t{-1}), FieldWrite::Written);
 
@@ -158,8 +157,8 @@ TEST(ListFile, TwoProgramsWritingTheirOwnFieldsOfOneRecordKeepBoth) {
     ASSERT_EQ(bytes.size(), before.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::size_t in = i - kTitleRecordSize;  // offset inside record 1
-        const bool field = i >= kTitleRecordSize && in < kTitleRecordSize &&
-                           ((in >= 88 && in < 96) || (in >= 112 && in < 120));
+        const bool field =
+            i >= kTitleRecordSize && in < kTitleRecordSize && ((in >= 88 && in < 96) || (in >= 112 && in < 120));
         if (!field) {
             ASSERT_EQ(bytes[i], before[i]) << "byte " << i;
         }

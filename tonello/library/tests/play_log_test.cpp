@@ -14,7 +14,10 @@ double at(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
 }
 
 TEST(PlayLog, LogDateTurnsAtSixInTheMorning) {
-    struct Case { double now; const char* name; };
+    struct Case {
+        double now;
+        const char* name;
+    };
     const Case cases[] = {
         {at(2024, 3, 10, 5, 59, 59, 999), "Playlog_20240309.log"},
         {at(2024, 3, 10, 6, 0, 0), "Playlog_20240310.log"},

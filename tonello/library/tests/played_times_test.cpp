@@ -41,8 +41,8 @@ TEST(PlayLogLines, TimeNamesAndTheMorningAfter) {
         {"22:00:00 -> Nur ein Name", at(2024, 3, 10, 22, 0, 0), "Nur ein Name", ""},
         {"22:00:00 ->  - ", at(2024, 3, 10, 22, 0, 0), "", ""},
         // Cut to the record's 31 bytes, at a whole character.
-        {"22:00:00 -> " + std::string(30, 'x') + "\xC3\x84" + " - T", at(2024, 3, 10, 22, 0, 0),
-         std::string(30, 'x'), "T"},
+        {"22:00:00 -> " + std::string(30, 'x') + "\xC3\x84" + " - T", at(2024, 3, 10, 22, 0, 0), std::string(30, 'x'),
+         "T"},
     };
     for (const Case& c : cases) {
         const auto e = parsePlayLogLine(c.line, kLogDate);
@@ -59,8 +59,8 @@ TEST(PlayLogLines, TimeNamesAndTheMorningAfter) {
 TEST(PlayLogLines, ReadingALogSkipsOtherLinesAndOverlongOnes) {
     const std::string dir = testing::makeTempDir();
     const std::string log = dir + "/Playlog_20240310.log";
-    ASSERT_TRUE(text::writeCrLfLines(log, {"21:05:09R-> A - B", "Kommentar", "22:00:00 -> " + std::string(250, 'x') + " - T",
-                                           "23:00:00 -> C - D"}));
+    ASSERT_TRUE(text::writeCrLfLines(
+        log, {"21:05:09R-> A - B", "Kommentar", "22:00:00 -> " + std::string(250, 'x') + " - T", "23:00:00 -> C - D"}));
     std::vector<PlayLogEntry> entries;
     ASSERT_TRUE(readPlayLog(log, kLogDate, entries));
     ASSERT_EQ(entries.size(), 2u);

@@ -47,8 +47,12 @@ TEST(TitleItem, ColumnsCountCharactersNotBytes) {
 
     setTitleItemPrefix(item, kNoTimePrefix);
     EXPECT_EQ(columns(item, 1, 6), "      ");
-    setTitleItemPrefix(item, "\xC3\xB6" "1:05");  // short and non-ASCII: padded by characters
-    EXPECT_EQ(columns(item, 1, 6), "\xC3\xB6" "1:05 ");
+    setTitleItemPrefix(item,
+                       "\xC3\xB6"
+                       "1:05");  // short and non-ASCII: padded by characters
+    EXPECT_EQ(columns(item, 1, 6),
+              "\xC3\xB6"
+              "1:05 ");
     EXPECT_EQ(titleItemAddress(item), (TitleAddress{12345, 42}));
 }
 
@@ -65,7 +69,10 @@ TEST(TitleItem, LongDisplayTextAndPrefixAreCutToTheirColumns) {
 }
 
 TEST(TitleItem, AddressesRoundTripAndOutOfRangeHasNoItem) {
-    struct Case { std::uint32_t record; int page; };
+    struct Case {
+        std::uint32_t record;
+        int page;
+    };
     for (const Case& c : {Case{0, 0}, Case{999, 99}, Case{99'999'999, 10}})
         EXPECT_EQ(titleItemAddress(buildTitleItem("", "a - b / c", c.record, c.page, "")),
                   (TitleAddress{c.record, c.page}))
@@ -95,7 +102,10 @@ TEST(TitleItem, DownloadFormAndUnreadableItems) {
 
 TEST(TitleItem, ItemFilesAreCrLfLines) {
     const std::string path = testing::makeTempDir() + "/" + std::string(kPlaylistFileName);
-    const std::vector<std::string> items = {buildTitleItem("", "Gr\xC3\xBC\xC3\x9F" "e - Lied / Pop", 3, 1, ""),
+    const std::vector<std::string> items = {buildTitleItem("",
+                                                           "Gr\xC3\xBC\xC3\x9F"
+                                                           "e - Lied / Pop",
+                                                           3, 1, ""),
                                             buildDownloadItem("/dl/x.mp3")};
     ASSERT_TRUE(writeTitleItemFile(path, items));
     std::string raw;

@@ -113,8 +113,8 @@ TEST(TitleRecord, StringsAreCutAtWholeCharactersToTheirByteLimit) {
         std::string value, stored;
     };
     const Case cases[] = {
-        {&TitleRecord::Interpret, a30 + umlaut, a30},      // 32 bytes: "ä" does not fit whole
-        {&TitleRecord::Interpret, a30 + "b", a30 + "b"},   // exactly 31
+        {&TitleRecord::Interpret, a30 + umlaut, a30},     // 32 bytes: "ä" does not fit whole
+        {&TitleRecord::Interpret, a30 + "b", a30 + "b"},  // exactly 31
         {&TitleRecord::Titel, std::string(29, 'x') + umlaut + "y", std::string(29, 'x') + umlaut},
         {&TitleRecord::Genre, "Schlager und Volksmusik", "Schlager und Vo"},
         {&TitleRecord::Liste, "Ro" + umlaut + umlaut + umlaut, "Ro" + umlaut + umlaut},  // 8 bytes -> 6

@@ -32,8 +32,7 @@ TEST(TitlePage, DownloadListsOnlyRegularMusicFiles) {
     const std::string d = tmpl;
     fs::create_directories(d + "/sub");
     fs::create_directories(d + "/.versteckt");
-    for (const char* f : {"/a.mp3", "/b.WAV", "/sub/c.mp3", "/.versteckt/d.mp3", "/e.ogg"})
-        std::ofstream(d + f) << "x";
+    for (const char* f : {"/a.mp3", "/b.WAV", "/sub/c.mp3", "/.versteckt/d.mp3", "/e.ogg"}) std::ofstream(d + f) << "x";
     fs::create_symlink(d + "/a.mp3", d + "/gut.mp3");
     fs::create_symlink(d + "/fehlt.mp3", d + "/weg.mp3");
     ASSERT_EQ(::mkfifo((d + "/neu.mp3").c_str(), 0600), 0);
@@ -78,9 +77,9 @@ TEST(TitleSearch, SearchWordsFoldAndNeedThreeCharacters) {
         const char* second;  // nullptr: one word
     };
     const Case cases[] = {
-        {"ab", false, "", nullptr},         {"a.b", false, "", nullptr},   {"", false, "", nullptr},
-        {"abc", true, "ABC", nullptr},      {"ä b", true, "AEB", nullptr}, {"sun+moon", true, "SUN", "MOON"},
-        {"su+moon", false, "", nullptr},    {"sun+", true, "SUN", ""},
+        {"ab", false, "", nullptr},      {"a.b", false, "", nullptr},   {"", false, "", nullptr},
+        {"abc", true, "ABC", nullptr},   {"ä b", true, "AEB", nullptr}, {"sun+moon", true, "SUN", "MOON"},
+        {"su+moon", false, "", nullptr}, {"sun+", true, "SUN", ""},
     };
     for (const Case& c : cases) {
         const auto w = parseSearchText(c.text);

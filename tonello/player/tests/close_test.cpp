@@ -25,8 +25,16 @@ TEST(TonelloClose, JaWritesEveryValueWithItsTypeAndEnds) {
     ASSERT_TRUE(m.settings.writeValues(kSettingsKey, {{"PreviewSD", RegValue::ofString("USB Audio")}}));
     int posted = 0;
     std::vector<std::uint32_t> toPreview, toPadlink;
-    m.messages.registerWindow("Preview", [&](const WindowMessage& msg) { toPreview.push_back(msg.wParam); ++posted; return 0; });
-    m.messages.registerWindow("Padlink", [&](const WindowMessage& msg) { toPadlink.push_back(msg.wParam); ++posted; return 0; });
+    m.messages.registerWindow("Preview", [&](const WindowMessage& msg) {
+        toPreview.push_back(msg.wParam);
+        ++posted;
+        return 0;
+    });
+    m.messages.registerWindow("Padlink", [&](const WindowMessage& msg) {
+        toPadlink.push_back(msg.wParam);
+        ++posted;
+        return 0;
+    });
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
     const std::string deck = t.form().DeckFiles[0];

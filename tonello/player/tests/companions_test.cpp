@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 using Start = RecordingProcesses::Start;
 
 TEST(TonelloCompanions, StartOneSecondAfterStartUpOnlyWithASecondCardOrAController) {
-    struct Case { int wave, midi; std::vector<std::string> started; };
+    struct Case {
+        int wave, midi;
+        std::vector<std::string> started;
+    };
     const Case cases[] = {
         {1, 0, {}},
         {2, 0, {"Tonello_Preview"}},

@@ -66,7 +66,8 @@ struct Player : ::testing::Test {
         r.Pfad = path;
         const auto k = listFileRecordCount(list);
         ASSERT_TRUE(k && appendTitleRecord(list, r));
-        const std::string item = buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page(), "");
+        const std::string item =
+            buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page(), "");
         f().PlayListBox.items().add(std::string(titleItemWithoutPath(item)));
         f().PrepareNext();
     }
@@ -155,9 +156,13 @@ TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNex
 }
 
 TEST_F(Player, EndPointsFollowOutroAndIntro) {
-    struct Case { int intro, outro; std::int32_t endPoint; std::int32_t firstRemaining; };
+    struct Case {
+        int intro, outro;
+        std::int32_t endPoint;
+        std::int32_t firstRemaining;
+    };
     const Case cases[] = {
-        {0, 3000, 20000, 20000 - 200},   // 3000 is no Outro: to the end of the file
+        {0, 3000, 20000, 20000 - 200},  // 3000 is no Outro: to the end of the file
         {0, 3001, 3001, 3001 - 200},
         {12000, 0, 20000, 20000 - 12000 - 200},
     };
@@ -170,7 +175,8 @@ TEST_F(Player, EndPointsFollowOutroAndIntro) {
         const int cur = f().CurrentDeck;
         EXPECT_EQ(f().Decks[static_cast<std::size_t>(cur - 1)].EndPoint, c.endPoint);
         m.loop.advance(200);
-        EXPECT_EQ(f().Decks[static_cast<std::size_t>(cur - 1)].Remaining, c.firstRemaining) << c.intro << "/" << c.outro;
+        EXPECT_EQ(f().Decks[static_cast<std::size_t>(cur - 1)].Remaining, c.firstRemaining)
+            << c.intro << "/" << c.outro;
         EXPECT_LT(firstHeardMs(n % 2 == 1 ? 0 : 1), 10) << "heard from the start, without a gap";
         ++n;
     }
@@ -355,7 +361,9 @@ TEST_F(Player, AFailedDeckCopyPlaysTheTitleFromItsOwnPlaceNotTheOldCopy) {
 }
 
 TEST(TakeoverPosition, TheVolumeBarMovesTowardsSilenceByTheShare) {
-    struct Case { int volume, share, lowered; };
+    struct Case {
+        int volume, share, lowered;
+    };
     for (const Case& c : {Case{40, 30, 66}, Case{0, 90, 114}, Case{0, 10, 13}, Case{127, 50, 127}, Case{64, 51, 96}})
         EXPECT_EQ(takeoverPosition(c.volume, c.share), c.lowered) << c.volume << "/" << c.share;
 }
@@ -389,13 +397,16 @@ TEST_F(Player, TheTakeoverBoxLowersTheVolumeWhileJetztUeberblendenIsHeld) {
 }
 
 TEST(CrossCurve, TheShapeBowsBothCurvesAndKeepsTheirEnds) {
-    struct Case { double a, b; float incoming, outgoing; };
+    struct Case {
+        double a, b;
+        float incoming, outgoing;
+    };
     const Case cases[] = {
-        {0.25, 0.0, 0.25f, 0.75f},       // straight lines
-        {0.5, 1.0, 0.8183f, 0.8183f},    // bowed upwards: both loud in the middle
-        {0.5, -1.0, 0.1817f, 0.1817f},   // bowed downwards: a dip in the middle
+        {0.25, 0.0, 0.25f, 0.75f},      // straight lines
+        {0.5, 1.0, 0.8183f, 0.8183f},   // bowed upwards: both loud in the middle
+        {0.5, -1.0, 0.1817f, 0.1817f},  // bowed downwards: a dip in the middle
         {16 / 63.0, 1.0, 0.4819f, 0.9739f},
-        {0.0, 1.0, 0.0f, 1.0f},          // the ends stay for every shape
+        {0.0, 1.0, 0.0f, 1.0f},  // the ends stay for every shape
         {1.0, -1.0, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -411,7 +422,9 @@ TEST_F(Player, TheTakeoverBoxDrawsTheCurveOfItsShapeAndOKHidesIt) {
     ASSERT_TRUE(f().TakeoverGroupBox.visible());
     // At x = 17 (fader share 16/63) the red curve (new title) and the blue
     // one (old title) pass these rows; the other shapes leave them white.
-    struct Case { int shape, redY, blueY; };
+    struct Case {
+        int shape, redY, blueY;
+    };
     const Case cases[] = {{64, 48, 17}, {127, 34, 3}, {1, 62, 31}};
     for (const Case& c : cases) {
         f().CrossxTrackBar.setPosition(c.shape);
@@ -452,7 +465,10 @@ TEST_F(Player, TheShapeBarReshapesARunningFade) {
     f().CrossTrackBar.setPosition(115);  // title 2 starts
     f().CrossTrackBar.setPosition(60);   // a = 67/127
     ASSERT_EQ(f().CurrentDeck, 2);
-    struct Case { int shape; double incoming, outgoing; };
+    struct Case {
+        int shape;
+        double incoming, outgoing;
+    };
     const Case cases[] = {{127, 0.8447, 0.7895}, {1, 0.2105, 0.1553}, {64, 0.5276, 0.4724}};
     double at = 500;
     for (const Case& c : cases) {

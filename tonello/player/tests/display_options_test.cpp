@@ -63,9 +63,9 @@ TEST(TonelloDisplay, LightAndDarkKeepThePlaylistColoursOfItsLength) {
         Color background, text;
     };
     const Case cases[] = {
-        {0, true, clRed, clBlack},     {0, false, clRed, clBlack},  // red, text unchanged
-        {1, true, clYellow, clBlack},  {3, true, clLime, clBlack},  {2, false, clLime, clBlack},
-        {4, true, clBlack, clWhite},   {6, false, clWhite, clBlack},  // the title list's colours
+        {0, true, clRed, clBlack},    {0, false, clRed, clBlack},  // red, text unchanged
+        {1, true, clYellow, clBlack}, {3, true, clLime, clBlack},   {2, false, clLime, clBlack},
+        {4, true, clBlack, clWhite},  {6, false, clWhite, clBlack},  // the title list's colours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + (c.dark ? " lines, dark" : " lines, light"));

@@ -51,7 +51,8 @@ std::string demoPath(const demo::DemoTitle& t) {
 
 // The first sample of x (within its first `within` samples) at 5 % of their peak.
 std::int64_t onset(const std::vector<double>& x, std::int64_t within) {
-    const std::vector<double> head(x.begin(), x.begin() + std::min<std::int64_t>(within, static_cast<std::int64_t>(x.size())));
+    const std::vector<double> head(x.begin(),
+                                   x.begin() + std::min<std::int64_t>(within, static_cast<std::int64_t>(x.size())));
     return firstAbove(x, peak(head) * 0.05);
 }
 
@@ -92,7 +93,8 @@ double matchedShare(const std::vector<std::int16_t>& heard, const Pcm& title) {
         const std::int64_t at = h0 + 4410 + i * kEvery;
         if (at + kPiece > static_cast<std::int64_t>(h.size())) break;
         double hh = 0;
-        for (std::int64_t k = 0; k < kPiece; ++k) hh += h[static_cast<std::size_t>(at + k)] * h[static_cast<std::size_t>(at + k)];
+        for (std::int64_t k = 0; k < kPiece; ++k)
+            hh += h[static_cast<std::size_t>(at + k)] * h[static_cast<std::size_t>(at + k)];
         double best = -1;
         std::int64_t bestLag = lag;
         // The first piece also a little before the first sound's estimate.
@@ -208,7 +210,8 @@ TEST(FirstStart, ADemoTitleIsHeardThroughASoundServer) {
 
     // The title with the lead-in, as the decks' engine plays it.
     const auto& titles = demo::demoTitles();
-    const auto it = std::find_if(titles.begin(), titles.end(), [](const demo::DemoTitle& d) { return d.introBars > 0; });
+    const auto it =
+        std::find_if(titles.begin(), titles.end(), [](const demo::DemoTitle& d) { return d.introBars > 0; });
     ASSERT_NE(it, titles.end());
     Pcm title;
     ASSERT_TRUE(decodeFile(demoPath(*it), title));

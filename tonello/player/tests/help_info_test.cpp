@@ -71,8 +71,18 @@ TEST(TonelloHelp, EveryCallerShowsItsContextAndUnknownContextsTheFirstPage) {
         {"title list popup", [&] { f.HelpPuItem.click(); }, "Titelauswahl"},
         {"playlist popup", [&] { f.HelpPlayPuItem.click(); }, "Player"},
         {"tool button", [&] { f.InhaltToolButton.click(); }, "\u00DCber Brenviks mp3-Player..."},
-        {"F1 in the playlist", [&] { f.PlayListBox.setFocus(); f.keyDown(key::F1, 0); }, "Player"},
-        {"F1 without focus", [&] { f.setActiveControl(nullptr); f.keyDown(key::F1, 0); }, "\u00DCber Brenviks mp3-Player..."},
+        {"F1 in the playlist",
+         [&] {
+             f.PlayListBox.setFocus();
+             f.keyDown(key::F1, 0);
+         },
+         "Player"},
+        {"F1 without focus",
+         [&] {
+             f.setActiveControl(nullptr);
+             f.keyDown(key::F1, 0);
+         },
+         "\u00DCber Brenviks mp3-Player..."},
         {"context 7000", [&] { h.showContext(7000); }, "\u00DCber Brenviks mp3-Player..."},
         {"context 20000", [&] { h.showContext(20000); }, "Vorh\u00F6ren"},
     };
@@ -116,10 +126,10 @@ TEST(TonelloHelp, EveryPageHoldsItsOwnGermanTextWithSubHeadings) {
 
 TEST(TonelloInfo, TheInfoWindowShowsTheLibrarySizeTheLastStartAndTitle) {
     Machine m;
-    ASSERT_TRUE(m.settings.writeValues(kSettingsKey,
-                                       {{"Anzahl", RegValue::ofDword(4711)},
-                                        {"Lied", RegValue::ofString("Nena - 99 Luftballons")},
-                                        {"Start", RegValue::ofBinary(SettingsKey::dateTimeBytes(46000.75))}}));
+    ASSERT_TRUE(
+        m.settings.writeValues(kSettingsKey, {{"Anzahl", RegValue::ofDword(4711)},
+                                              {"Lied", RegValue::ofString("Nena - 99 Luftballons")},
+                                              {"Start", RegValue::ofBinary(SettingsKey::dateTimeBytes(46000.75))}}));
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
     TAboutBox& about = *t.program.AboutBox;
@@ -153,8 +163,8 @@ TEST(TonelloInfo, TheProgramIconIsAPictureThatFillsItsBounds) {
     // A picture, not a plain square: several colours, a good part of them not the background.
     std::set<std::uint32_t> colours(b.pixels().begin(), b.pixels().end());
     EXPECT_GE(colours.size(), 3u);
-    const auto background = static_cast<std::ptrdiff_t>(
-        std::count(b.pixels().begin(), b.pixels().end(), b.pixels().front()));
+    const auto background =
+        static_cast<std::ptrdiff_t>(std::count(b.pixels().begin(), b.pixels().end(), b.pixels().front()));
     EXPECT_LT(background, static_cast<std::ptrdiff_t>(b.pixels().size()) / 2);
 }
 

@@ -54,15 +54,15 @@ struct Song {
 std::string writeSong(const std::string& folder, const Song& s) {
     const std::string base = folder + "/" + s.artist + " - " + s.title;
     const std::string wav = base + ".wav";
-    const qb::audiotest::Signal tone = qb::audiotest::makeSignal(
-        44100, 2, static_cast<std::int64_t>(s.seconds * 44100), [&](std::int64_t i, int) {
+    const qb::audiotest::Signal tone =
+        qb::audiotest::makeSignal(44100, 2, static_cast<std::int64_t>(s.seconds * 44100), [&](std::int64_t i, int) {
             return static_cast<float>(0.2 * std::sin(2 * std::numbers::pi * s.hz * static_cast<double>(i) / 44100.0));
         });
     if (!qb::audiotest::writeWav(wav, tone)) return {};
     if (!qb::audiotest::haveLame()) return wav;
     const std::string mp3 = base + ".mp3";
-    if (!qb::audiotest::runLame({"-b", "128", "--ta", s.artist, "--tt", s.title, "--tl", s.album, "--ty", s.year},
-                                wav, mp3))
+    if (!qb::audiotest::runLame({"-b", "128", "--ta", s.artist, "--tt", s.title, "--tl", s.album, "--ty", s.year}, wav,
+                                mp3))
         return wav;
     fs::remove(wav);
     return mp3;
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
         if (form.PageTable[i] == qb::listFileName("2_Party")) page = static_cast<int>(i);
     if (page < 0) return 1;
     auto addToPlaylist = [&](std::uint32_t k) {
-        const std::string item = qb::buildTitleItem(
-            "", qb::titleDisplayText(songs[k].artist, songs[k].title, "Party"), k, page, "");
+        const std::string item =
+            qb::buildTitleItem("", qb::titleDisplayText(songs[k].artist, songs[k].title, "Party"), k, page, "");
         form.PlayListBox.items().add(std::string(qb::titleItemWithoutPath(item)));
         form.PrepareNext();
     };

@@ -53,9 +53,7 @@ struct PlaylistTest : ::testing::Test {
         ASSERT_TRUE(t->program.start());
         ASSERT_EQ(f().CurrentPage, 1);
     }
-    void fivePop() {
-        start({title("A", "1"), title("B", "2"), title("C", "3"), title("D", "4"), title("E", "5")});
-    }
+    void fivePop() { start({title("A", "1"), title("B", "2"), title("C", "3"), title("D", "4"), title("E", "5")}); }
     // Adds entry i of the title list through the "+" button.
     void add(int i) {
         f().DateiListBox.selectItem(i);
@@ -302,10 +300,8 @@ TEST_F(PlaylistTest, ATitleStoppedOrClosedBeforeTenSecondsIsLoggedAtOnce) {
         f().PlayItem.click();
         m.loop.advance(3000);
         const std::vector<std::string> before = logLines();
-        if (close)
-            ASSERT_TRUE(t->closeAnswering(mrNo) == false);
-        else
-            f().StopItem.click();
+        if (close) ASSERT_TRUE(t->closeAnswering(mrNo) == false);
+        else f().StopItem.click();
         ASSERT_EQ(logLines().size(), before.size() + 1);
         EXPECT_EQ(logLines().back().substr(8), " -> Kurz - Gestoppt");
         EXPECT_EQ(record("Pop", 0).Gespielt, f().StartTime);
@@ -415,14 +411,14 @@ TEST_F(PlaylistTest, LinesThatAreNoTitlesAreReadAndDroppedWhenTheyReachTheTop) {
     add(1);
     const std::string a = pl().items()[0], b = pl().items()[1];
     const std::string file = m.home + "/fremd.txt";
-    ASSERT_TRUE(text::writeCrLfLines(file, {"Kommentar", "", "DL", "DL    " + m.home + "/weg.mp3", a,
-                                            std::string(130, 'x'), std::string(200, '9'), "\xFF\xFE\xC3", b,
-                                            std::string(text::leftChars(a, 120)) + "      7799"}));
+    ASSERT_TRUE(text::writeCrLfLines(
+        file, {"Kommentar", "", "DL", "DL    " + m.home + "/weg.mp3", a, std::string(130, 'x'), std::string(200, '9'),
+               "\xFF\xFE\xC3", b, std::string(text::leftChars(a, 120)) + "      7799"}));
     t->dialogs.answerOpen(file);
     f().FileOpenItem.click();
-    EXPECT_EQ(pl().items().strings(), (std::vector<std::string>{a, std::string(130, 'x'), std::string(200, '9'),
-                                                                 "\xFF\xFE\xC3", b,
-                                                                 std::string(text::leftChars(a, 120)) + "      7799"}))
+    EXPECT_EQ(pl().items().strings(),
+              (std::vector<std::string>{a, std::string(130, 'x'), std::string(200, '9'), "\xFF\xFE\xC3", b,
+                                        std::string(text::leftChars(a, 120)) + "      7799"}))
         << "the lines above the first title went";
     EXPECT_EQ(pl().color(), clRed) << "as for a vanished title";
     EXPECT_EQ(f().Prepared.item, a);

@@ -95,8 +95,8 @@ TEST(TonelloRemoteProcess, QbmsgSelectsAddsPlaysAndStopsInARunningTonello) {
     const std::string pageB = data + "/" + listFileName("B");
     ASSERT_TRUE(createEmptyListFile(pageB));
     // Page 1, shown at start, sorted: ABBA (record 1), Cher (0), Nena (2).
-    for (const TitleRecord& r : {title(music, "Cher", "Believe"), title(music, "ABBA", "Waterloo"),
-                                 title(music, "Nena", "Irgendwie")})
+    for (const TitleRecord& r :
+         {title(music, "Cher", "Believe"), title(music, "ABBA", "Waterloo"), title(music, "Nena", "Irgendwie")})
         ASSERT_TRUE(appendTitleRecord(pageB, r));
 
     SocketMessageBus bus;

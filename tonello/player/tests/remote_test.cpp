@@ -52,16 +52,17 @@ struct Remote : ::testing::Test {
     // The titles' files exist, so that the playlist keeps them.
     void library() {
         writeList(m, "A", {{"Elvis", "Hound Dog", "Pop", wav("Elvis", 2)}});
-        writeList(m, "B", {{"Cher", "Believe", "Pop", wav("Cher", 2)},
-                           {"ABBA", "Waterloo", "Pop", wav("ABBA", 2)},
-                           {"Nena", "Irgendwie", "Pop", wav("Nena", 2)}});
+        writeList(m, "B",
+                  {{"Cher", "Believe", "Pop", wav("Cher", 2)},
+                   {"ABBA", "Waterloo", "Pop", wav("ABBA", 2)},
+                   {"Nena", "Irgendwie", "Pop", wav("Nena", 2)}});
     }
     std::string wav(const std::string& name, double seconds = 20) {
         const std::string path = m.home + "/" + name + ".wav";
-        EXPECT_TRUE(writeWav(path, makeSignal(44100, 2, static_cast<std::int64_t>(seconds * 44100),
-                                              [](std::int64_t i, int) {
-                                                  return static_cast<float>(0.3 * std::sin(0.05 * static_cast<double>(i)));
-                                              })));
+        EXPECT_TRUE(
+            writeWav(path, makeSignal(44100, 2, static_cast<std::int64_t>(seconds * 44100), [](std::int64_t i, int) {
+                         return static_cast<float>(0.3 * std::sin(0.05 * static_cast<double>(i)));
+                     })));
         return path;
     }
     void TearDown() override {
@@ -160,8 +161,11 @@ TEST_F(Remote, NotesAndControllersReachTheirControls) {
         {"145/6 swaps the names", 145, 6, 1, [](TMPlayForm& x) { return x.TitIntCheckBox.checked() && x.SwapNames; }},
         {"145/6 swaps back", 145, 6, 1, [](TMPlayForm& x) { return !x.TitIntCheckBox.checked() && !x.SwapNames; }},
         {"145/20 larger font", 145, 20, 1,
-         [fontBefore](TMPlayForm& x) { return x.SuchEdit.font().size == fontBefore + 2 && x.PlayListBox.font().size == fontBefore + 2; }},
-        {"145/21 smaller font", 145, 21, 1, [fontBefore](TMPlayForm& x) { return x.SuchEdit.font().size == fontBefore; }},
+         [fontBefore](TMPlayForm& x) {
+             return x.SuchEdit.font().size == fontBefore + 2 && x.PlayListBox.font().size == fontBefore + 2;
+         }},
+        {"145/21 smaller font", 145, 21, 1,
+         [fontBefore](TMPlayForm& x) { return x.SuchEdit.font().size == fontBefore; }},
         {"145/23 dark colours", 145, 23, 1, [](TMPlayForm& x) { return x.DateiListBox.color() == clBlack; }},
         {"145/22 light colours", 145, 22, 1, [](TMPlayForm& x) { return x.DateiListBox.color() == clWhite; }},
         {"146/4 ticks Einzelne", 146, 4, 1,
@@ -249,8 +253,7 @@ TEST_F(Remote, JogTurnsStayWithinTheList) {
         {177, 20, -1, 73, 0},    // nothing selected: one down is the first
         {177, 20, -1, 50, 0},    // and one up as well
         {178, 6, 1, 90, 4},      // the playlist's wheel: +26 = 3 down
-        {178, 6, 4, 100, 5},
-        {178, 6, 2, 28, 0},
+        {178, 6, 4, 100, 5},    {178, 6, 2, 28, 0},
     };
     for (const Case& c : cases) {
         ListBox& box = c.status == 177 ? f().DateiListBox : f().PlayListBox;
@@ -331,11 +334,11 @@ TEST_F(Remote, JogMoveCarriesTheSelectedPlaylistLine) {
         int selected;
     };
     const Case cases[] = {
-        {0, {73}, "BCDEFA", 5},                   // 9 places: no further than the end
+        {0, {73}, "BCDEFA", 5},                  // 9 places: no further than the end
         {1, {66, 66, 66, 66, 67}, "ACDEBF", 4},  // 2+2+2+2+3 = 11: moves 3 (the last value)
-        {4, {50}, "EABCDF", 0},                   // 14 up: the top
-        {-1, {54}, "FABCDE", 0},                  // −10: the last line, 10 up
-        {2, {64, 64, 70}, "ABCDEF", 2},           // 6: collects, nothing moves
+        {4, {50}, "EABCDF", 0},                  // 14 up: the top
+        {-1, {54}, "FABCDE", 0},                 // −10: the last line, 10 up
+        {2, {64, 64, 70}, "ABCDEF", 2},          // 6: collects, nothing moves
     };
     for (const Case& c : cases) {
         f().PlayListBox.items().assign(base);
@@ -517,7 +520,7 @@ TEST_F(Remote, TakeOverNoteHoldsTheVolumeOnlyWhileDown) {
     midi(145, 33, 127);
     EXPECT_EQ(f().LsTrackBar.position(), low);
     EXPECT_EQ(f().UeberblendScrollBar.position(), 10);  // the cross-fade time is not touched
-    midi(145, 33, 127);                                  // a second press changes nothing
+    midi(145, 33, 127);                                 // a second press changes nothing
     EXPECT_EQ(f().LsTrackBar.position(), low);
     midi(145, 33, 0);
     EXPECT_EQ(f().LsTrackBar.position(), 10);
@@ -557,10 +560,8 @@ TEST_F(Remote, DeckCodesSetRemainingEndPointAndTheLengthShown) {
         const char* dauer;
     };
     const Case cases[] = {
-        {31, 60000, 0, 180000, 120000, "00:00.0"},
-        {32, 1500, 1, 90000, 88500, "00:00.0"},
-        {33, 187500, 0, 187500, 120000, "03:07.5"},
-        {34, 61000, 1, 61000, 88500, "01:01.0"},
+        {31, 60000, 0, 180000, 120000, "00:00.0"},  {32, 1500, 1, 90000, 88500, "00:00.0"},
+        {33, 187500, 0, 187500, 120000, "03:07.5"}, {34, 61000, 1, 61000, 88500, "01:01.0"},
         {31, 200000, 0, 187500, -12500, "01:01.0"},  // past the end point: negative
     };
     for (const Case& c : cases) {
@@ -631,8 +632,8 @@ TEST_F(Remote, UnknownCodesAndMessagesAreIgnored) {
                       f().CrossTrackBar.position(), f().CrossxTrackBar.position(), f().UeberblendScrollBar.position(),
                       f().CurrentPage, f().CurrentDeck, f().FileJog, f().PlaylistJog, f().DlStart,
                       int(f().ChartsCheckBox.checked()), int(f().EinzelnCheckBox.checked()),
-                      int(f().ZufallCheckBox.checked()), int(f().TitIntCheckBox.checked()),
-                      int(f().SuchEdit.focused()), int(f().PreviewActive), f().SuchEdit.font().size})
+                      int(f().ZufallCheckBox.checked()), int(f().TitIntCheckBox.checked()), int(f().SuchEdit.focused()),
+                      int(f().PreviewActive), f().SuchEdit.font().size})
             s.push_back(std::to_string(v));
         s.push_back(f().SuchEdit.text());
         s.push_back(f().DauerLabel.caption());
@@ -642,17 +643,17 @@ TEST_F(Remote, UnknownCodesAndMessagesAreIgnored) {
     const std::vector<std::string> before = snapshot();
     m.clipboard.setText("nicht einfügen");
     const std::uint32_t words[] = {
-        0, 1, 3, 5, 9, 10, 16, 30, 35, 49, 51, 99, 1000,  // codes not in the table
+        0, 1, 3, 5, 9, 10, 16, 30, 35, 49, 51, 99, 1000,                            // codes not in the table
         packMidi(144, 100, 127), packMidi(147, 33, 127), packMidi(150, 9, 127),     // other note channels
         packMidi(176, 20, 0), packMidi(179, 96, 127), packMidi(182, 47, 10),        // other controller channels
-        packMidi(128 + 1, 100, 0), packMidi(145, 7, 127), packMidi(145, 101, 127),   // note off, unknown notes
-        packMidi(146, 6, 127), packMidi(146, 34, 127), packMidi(149, 4, 127),
-        packMidi(177, 21, 0), packMidi(177, 97, 127), packMidi(178, 20, 127),       // unknown controllers
+        packMidi(128 + 1, 100, 0), packMidi(145, 7, 127), packMidi(145, 101, 127),  // note off, unknown notes
+        packMidi(146, 6, 127), packMidi(146, 34, 127), packMidi(149, 4, 127), packMidi(177, 21, 0),
+        packMidi(177, 97, 127), packMidi(178, 20, 127),  // unknown controllers
         packMidi(181, 3, 10), packMidi(181, 48, 10), 0xFFFFFFFFu,
         // data bytes past 7 bits: no controller sends them
         packMidi(177, 20, 200), packMidi(181, 47, 255), packMidi(177, 96, 255), packMidi(145, 228, 1),
-        packMidi(177, 20, 0) | 0x01000000u,
-        packMidi(145, 100, 0), packMidi(146, 38, 0), packMidi(149, 9, 0),          // notes without velocity
+        packMidi(177, 20, 0) | 0x01000000u, packMidi(145, 100, 0), packMidi(146, 38, 0),
+        packMidi(149, 9, 0),  // notes without velocity
     };
     for (std::uint32_t w : words) post(w, 777);
     EXPECT_EQ(snapshot(), before);

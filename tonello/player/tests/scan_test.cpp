@@ -184,7 +184,7 @@ TEST(TonelloScan, AListThatCannotBeWrittenIsReportedInGerman) {
     writeFile(r.music + "/Alt/Band_-_Alt.mp3");  // walked before "Pop" fails
     writeFile(r.music + "/Pop/Band_-_Lied.mp3");
     fs::create_directories(r.data() + "/DateilistePop.dat");  // the name is taken by a folder
-    r.f().Anzahl = 7;  // the count of the lists that stay
+    r.f().Anzahl = 7;                                         // the count of the lists that stay
     r.t.dialogs.answerFolder(r.music);
     r.f().FileSearchItem.click();
     EXPECT_EQ(r.f().Anzahl, 7);

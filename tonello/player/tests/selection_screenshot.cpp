@@ -39,12 +39,13 @@ struct Seed {
 
 void writeLibrary(const std::string& data, double now) {
     std::filesystem::create_directories(data);
-    const Seed party[] = {{"ABBA", "Dancing Queen", 1.5},   {"Boney M.", "Rasputin", -1},
-                          {"Culture Club", "Karma Chameleon", 3.2}, {"Dschinghis Khan", "Moskau", -1},
-                          {"Eruption", "One Way Ticket", 20},  {"Falco", "Rock Me Amadeus", 22},
-                          {"Gloria Gaynor", "I Will Survive", 0.4}, {"Kool & The Gang", "Celebration", -1},
-                          {"Nena", "99 Luftballons", 5.75},    {"Spider Murphy Gang", "Skandal im Sperrbezirk", -1},
-                          {"Village People", "Y.M.C.A.", 0.1},  {"Wham!", "Wake Me Up", -1}};
+    const Seed party[] = {
+        {"ABBA", "Dancing Queen", 1.5},           {"Boney M.", "Rasputin", -1},
+        {"Culture Club", "Karma Chameleon", 3.2}, {"Dschinghis Khan", "Moskau", -1},
+        {"Eruption", "One Way Ticket", 20},       {"Falco", "Rock Me Amadeus", 22},
+        {"Gloria Gaynor", "I Will Survive", 0.4}, {"Kool & The Gang", "Celebration", -1},
+        {"Nena", "99 Luftballons", 5.75},         {"Spider Murphy Gang", "Skandal im Sperrbezirk", -1},
+        {"Village People", "Y.M.C.A.", 0.1},      {"Wham!", "Wake Me Up", -1}};
     for (const char* list : {"1_Oldies", "2_Party", "3_Rock"}) {
         const std::string path = data + "/" + qb::listFileName(list);
         qb::createEmptyListFile(path);

@@ -64,8 +64,10 @@ TEST(TonelloSelection, ThreeListFilesGivePagesAndTheyWrapAround) {
         int page;
         const char* caption;
     };
-    const Step steps[] = {{&f.NachSeiteItem, 2, "Titelauswahl Rock"}, {&f.NachSeiteItem, 3, "Download"},
-                          {&f.NachSeiteItem, 0, "Titelauswahl Oldies"}, {&f.VorSeiteItem, 3, "Download"},
+    const Step steps[] = {{&f.NachSeiteItem, 2, "Titelauswahl Rock"},
+                          {&f.NachSeiteItem, 3, "Download"},
+                          {&f.NachSeiteItem, 0, "Titelauswahl Oldies"},
+                          {&f.VorSeiteItem, 3, "Download"},
                           {&f.VorSeiteItem, 2, "Titelauswahl Rock"}};
     for (const Step& s : steps) {
         s.item->click();
@@ -105,9 +107,8 @@ TEST(TonelloSelection, APageChangeDuringAnOverviewFillWins) {
         int page;
         const char* caption;
     };
-    const Case cases[] = {{"NachSeite", 0, "Titelauswahl Oldies"},
-                          {"VorSeite", 3, "Download"},
-                          {"Buchstabe", 4, "Titelliste"}};
+    const Case cases[] = {
+        {"NachSeite", 0, "Titelauswahl Oldies"}, {"VorSeite", 3, "Download"}, {"Buchstabe", 4, "Titelliste"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
         Machine m;
@@ -138,17 +139,16 @@ TEST(TonelloSelection, WithOneListFileThePageAtStartIsDownload) {
     Machine m;
     writeList(m, "Pop", {{"Nena", "99 Luftballons"}});
     fs::create_directories(m.home + "/Downloads/neu/.versteckt");
-    for (const char* f : {"/Downloads/a.MP3", "/Downloads/neu/b.wav", "/Downloads/neu/c.ogg",
-                          "/Downloads/neu/.versteckt/d.mp3"})
+    for (const char* f :
+         {"/Downloads/a.MP3", "/Downloads/neu/b.wav", "/Downloads/neu/c.ogg", "/Downloads/neu/.versteckt/d.mp3"})
         std::ofstream(m.home + f) << "x";
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
     TMPlayForm& f = t.form();
     EXPECT_EQ(f.CurrentPage, 1);
     EXPECT_EQ(f.AuswahlGroupBox.caption(), "Download");
-    EXPECT_EQ(f.DateiListBox.items().strings(),
-              (std::vector<std::string>{"DL    " + m.home + "/Downloads/a.MP3",
-                                        "DL    " + m.home + "/Downloads/neu/b.wav"}));
+    EXPECT_EQ(f.DateiListBox.items().strings(), (std::vector<std::string>{"DL    " + m.home + "/Downloads/a.MP3",
+                                                                          "DL    " + m.home + "/Downloads/neu/b.wav"}));
 }
 
 // Issue 9: entry k of the page list is page k, also where the short names
@@ -180,8 +180,8 @@ TEST(TonelloSelection, GenrePagePrefixesChartsAndSwap) {
     const double now = m.loop.now();  // 20:00
     writeList(m, "1_Schlager", {});
     writeList(m, "2_Party",
-              {{"Zeta", "Zwanzig", "Party", "", now - 20.0 / 24},                   // 00:00 today
-               {"Alpha", "Zweiundzwanzig", "Party", "", now - 22.0 / 24},           // too long ago
+              {{"Zeta", "Zwanzig", "Party", "", now - 20.0 / 24},          // 00:00 today
+               {"Alpha", "Zweiundzwanzig", "Party", "", now - 22.0 / 24},  // too long ago
                {"Mitte", "Top", "Charts", "/music/2_Party/_Charts/Mitte - Top.mp3", now - 0.5 / 24}});
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
@@ -225,8 +225,15 @@ TEST(TonelloSelection, GenrePagePrefixesChartsAndSwap) {
 TEST(TonelloSelection, LetterButtonsJumpAndStopAtTheThirdLast) {
     Machine m;
     writeList(m, "A", {});
-    writeList(m, "B", {{"Abba", "x"}, {"Beatles", "x"}, {"Cher", "x"}, {"Dido", "x"}, {"Eagles", "x"},
-                       {"Falco", "x"}, {"Ärzte", "x"}, {"Øystein", "x"}});
+    writeList(m, "B",
+              {{"Abba", "x"},
+               {"Beatles", "x"},
+               {"Cher", "x"},
+               {"Dido", "x"},
+               {"Eagles", "x"},
+               {"Falco", "x"},
+               {"Ärzte", "x"},
+               {"Øystein", "x"}});
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
     TMPlayForm& f = t.form();
@@ -258,8 +265,8 @@ TEST(TonelloSelection, LetterButtonOnAnAccentedFirstItemStaysThere) {
 
 struct SearchCase {
     const char* text;
-    int page;              // page of the find, -1 for none
-    const char* shown;     // the found title
+    int page;           // page of the find, -1 for none
+    const char* shown;  // the found title
 };
 
 TEST(TonelloSelection, SearchFindsFoldedWordsOverEveryPage) {

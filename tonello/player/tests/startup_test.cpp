@@ -14,9 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void store(Machine& m, const RegValues& values) {
-    ASSERT_TRUE(m.settings.writeValues(kSettingsKey, values));
-}
+void store(Machine& m, const RegValues& values) { ASSERT_TRUE(m.settings.writeValues(kSettingsKey, values)); }
 
 TEST(TonelloStartup, WithoutStoredSettingsTheDesignedDefaultsHold) {
     Machine m;
@@ -68,9 +66,9 @@ TEST(TonelloStartup, StoredSettingsAreTakenOnlyWithTheirTypes) {
               {"Left", RegValue::ofDword(static_cast<std::uint32_t>(-20))},
               {"Width", RegValue::ofDword(1024)},
               {"Height", RegValue::ofDword(700)},
-              {"Ueberblend", RegValue::ofString("30")},      // wrong type: ignored
+              {"Ueberblend", RegValue::ofString("30")},  // wrong type: ignored
               {"Lautstaerke", RegValue::ofDword(100)},
-              {"Zufall", RegValue::ofString("1")},           // wrong type: ignored
+              {"Zufall", RegValue::ofString("1")},  // wrong type: ignored
               {"Takeoverls", RegValue::ofDword(70)},
               {"Musikordner", RegValue::ofString(m.home + "/weg")},  // no longer there
               {"Musikspeichernordner", RegValue::ofString(saveDir)},
@@ -105,7 +103,10 @@ TEST(TonelloStartup, CrossFadeLabelFollowsTheScrollBar) {
     Machine m;
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
-    struct Case { int position; const char* label; };
+    struct Case {
+        int position;
+        const char* label;
+    };
     for (const Case& c : {Case{2, " 1.0 Sek"}, Case{59, "29.5 Sek"}, Case{60, "90.0 Sek"}, Case{10, " 5.0 Sek"}}) {
         t.form().UeberblendScrollBar.setPosition(c.position);
         EXPECT_EQ(t.form().UeberblendLabel.caption(), c.label) << c.position;
@@ -177,14 +178,25 @@ TEST(TonelloStartup, MenuCaptionsShortcutsAndHelpContexts) {
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
     TMPlayForm& f = t.form();
-    struct Case { const MenuItem* item; const char* caption; const char* shortcut; int help; };
+    struct Case {
+        const MenuItem* item;
+        const char* caption;
+        const char* shortcut;
+        int help;
+    };
     const Case cases[] = {
-        {&f.FileNewItem, "&Neu", "Ctrl+N", 1000},        {&f.FileOpenItem, "Ö&ffnen", "Ctrl+O", 1000},
-        {&f.FileSaveItem, "&Speichern", "Ctrl+S", 1000}, {&f.FileExitItem, "&Beenden", "Alt+X", 1000},
-        {&f.StartpreviewItem, "Start Preview", "", 2000}, {&f.VorhoerItem, "Vor&hören", "Ctrl+H", 3000},
-        {&f.AddItem, "&Add", "Ctrl+Ins", 3000},          {&f.PauseItem, "Pause", "Ctrl+F2", 4000},
-        {&f.DelItem, "&Delete", "Ctrl+Del", 4000},       {&f.SchriftgroesserItem, "Schrift ver&größern", "Ctrl+F10", 5000},
-        {&f.EqualizerItem, "Equalizer", "Ctrl+E", 5000}, {&f.HelpAboutItem, "Inf&o...", "", 6000},
+        {&f.FileNewItem, "&Neu", "Ctrl+N", 1000},
+        {&f.FileOpenItem, "Ö&ffnen", "Ctrl+O", 1000},
+        {&f.FileSaveItem, "&Speichern", "Ctrl+S", 1000},
+        {&f.FileExitItem, "&Beenden", "Alt+X", 1000},
+        {&f.StartpreviewItem, "Start Preview", "", 2000},
+        {&f.VorhoerItem, "Vor&hören", "Ctrl+H", 3000},
+        {&f.AddItem, "&Add", "Ctrl+Ins", 3000},
+        {&f.PauseItem, "Pause", "Ctrl+F2", 4000},
+        {&f.DelItem, "&Delete", "Ctrl+Del", 4000},
+        {&f.SchriftgroesserItem, "Schrift ver&größern", "Ctrl+F10", 5000},
+        {&f.EqualizerItem, "Equalizer", "Ctrl+E", 5000},
+        {&f.HelpAboutItem, "Inf&o...", "", 6000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.item->caption(), c.caption);

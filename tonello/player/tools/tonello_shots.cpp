@@ -55,9 +55,12 @@ void writeLibrary(qb::KnownFolders& folders) {
         const char* title;
         bool played;
     } titles[] = {
-        {"Oldies", "Elvis Presley", "Hound Dog", false}, {"Pop", "Nena", "99 Luftballons", true},
-        {"Pop", "ABBA", "Waterloo", false},              {"Pop", "Madonna", "Like a Prayer", true},
-        {"Pop", "a-ha", "Take on Me", false},            {"Pop", "Queen", "Radio Ga Ga", false},
+        {"Oldies", "Elvis Presley", "Hound Dog", false},
+        {"Pop", "Nena", "99 Luftballons", true},
+        {"Pop", "ABBA", "Waterloo", false},
+        {"Pop", "Madonna", "Like a Prayer", true},
+        {"Pop", "a-ha", "Take on Me", false},
+        {"Pop", "Queen", "Radio Ga Ga", false},
         {"Pop", "Falco", "Rock Me Amadeus", false},
     };
     for (const char* list : {"Oldies", "Pop"}) qb::createEmptyListFile(data + "/" + qb::listFileName(list));
@@ -165,9 +168,18 @@ int main(int argc, char** argv) {
                 const QPoint to = port->mapToGlobal(QPoint(60, 2 * h + h / 2));
                 auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
                 QStringList args{"mousemove"};
-                args << xy(from) << "mousedown" << "1" << "sleep" << "0.3" << "mousemove" << xy(from + QPoint(0, 12))
-                     << "sleep" << "0.3" << "mousemove" << xy(to) << "sleep" << "0.3" << "mousemove"
-                     << xy(to + QPoint(1, 0)) << "sleep" << "0.3" << "mouseup" << "1";
+                args << xy(from) << "mousedown"
+                     << "1"
+                     << "sleep"
+                     << "0.3"
+                     << "mousemove" << xy(from + QPoint(0, 12)) << "sleep"
+                     << "0.3"
+                     << "mousemove" << xy(to) << "sleep"
+                     << "0.3"
+                     << "mousemove" << xy(to + QPoint(1, 0)) << "sleep"
+                     << "0.3"
+                     << "mouseup"
+                     << "1";
                 QProcess::startDetached("xdotool", args);
                 qb::singleShot(loop, 3000, [&] {
                     std::string order;

@@ -88,7 +88,8 @@ bool suiteName(const std::string& n) {
         return false;
     const std::string body = n.substr(3, n.size() - 7);
     const auto sep = body.find("_-_");
-    if (sep == std::string::npos || sep == 0 || sep + 3 == body.size() || body.find("_-_", sep + 1) != std::string::npos)
+    if (sep == std::string::npos || sep == 0 || sep + 3 == body.size() ||
+        body.find("_-_", sep + 1) != std::string::npos)
         return false;
     const std::string words = body.substr(0, sep) + body.substr(sep + 3);
     return std::all_of(words.begin(), words.end(),
@@ -243,7 +244,8 @@ TEST_F(DemoLibraryTitles, OneTitleHasALeadInAndAnEndingWorthMarking) {
     EXPECT_GT(audiotest::dB(lowBandRms(pcm, out - 2.0, out - 0.05) / lowBandRms(pcm, out + 0.3, out + 2.3)), 10.0);
     // And the ending fades: its last seconds are far below the body.
     const std::int64_t n = pcm.frames();
-    const auto body = audiotest::channel(pcm.samples, 0, static_cast<std::int64_t>((in + 4) * kEngineRate), 4 * kEngineRate);
+    const auto body =
+        audiotest::channel(pcm.samples, 0, static_cast<std::int64_t>((in + 4) * kEngineRate), 4 * kEngineRate);
     const auto tail = audiotest::channel(pcm.samples, 0, n - 2 * kEngineRate, 2 * kEngineRate);
     EXPECT_LT(audiotest::dB(audiotest::rms(tail) / audiotest::rms(body)), -15.0);
 }
@@ -279,8 +281,8 @@ TEST_F(DemoLibraryTitles, TheLibraryScanFindsEveryTitleWithItsGenre) {
     ASSERT_TRUE(readAllTitleRecords(data + "/DateilisteQuillbrook Demo.dat", records));
     ASSERT_EQ(records.size(), 12u);
     for (const DemoTitle& t : demoTitles()) {
-        const auto found = std::find_if(records.begin(), records.end(),
-                                        [&](const TitleRecord& rec) { return rec.Pfad == pathOf(t); });
+        const auto found =
+            std::find_if(records.begin(), records.end(), [&](const TitleRecord& rec) { return rec.Pfad == pathOf(t); });
         ASSERT_NE(found, records.end()) << t.fileName();
         EXPECT_EQ(found->Interpret, t.artist);
         EXPECT_EQ(found->Titel, t.title);

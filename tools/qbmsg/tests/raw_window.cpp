@@ -23,7 +23,7 @@ std::uint32_t get(const std::string& s, std::size_t at) {
 }
 
 sockaddr_un address(const std::string& path) {
-    sockaddr_un a {};
+    sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
     return a;
