@@ -464,8 +464,8 @@ ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagTex
             n = "X - " + n;
             p = 1;
         } else {
-            if (q + 1 < n.size() && static_cast<unsigned char>(n[q + 1]) > ' ') n.insert(q + 1, " ");
-            if (q == 0 || static_cast<unsigned char>(n[q - 1]) > ' ') n.insert(q, " ");
+            if (q + 1 < n.size() && static_cast<unsigned char>(n[q + 1]) > ' ') n.insert(q + 1, 1, ' ');
+            if (q == 0 || static_cast<unsigned char>(n[q - 1]) > ' ') n.insert(q, 1, ' ');
             p = n.find(" - ");
             if (p == std::string::npos) {
                 // A "-" between control characters: no separator to be found.

@@ -17,6 +17,9 @@ void put32(std::vector<unsigned char>& b, std::uint32_t v) {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
 }
+void putId(std::vector<unsigned char>& b, const char (&id)[5]) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>(id[k]));
+}
 std::int32_t quantise(float x, int bits) {
     const double full = std::ldexp(1.0, bits - 1);
     const double v = std::nearbyint(static_cast<double>(x) * full);
@@ -46,9 +49,10 @@ bool writeWav(const std::string& path, const Signal& s, int bits) {
     const std::uint32_t dataSize = static_cast<std::uint32_t>(s.samples.size()) * static_cast<std::uint32_t>(bytes);
     std::vector<unsigned char> b;
     b.reserve(44 + dataSize);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    putId(b, "RIFF");
     put32(b, 36 + dataSize);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putId(b, "WAVE");
+    putId(b, "fmt ");
     put32(b, 16);
     put16(b, 1);
     put16(b, static_cast<std::uint32_t>(s.channels));
@@ -56,7 +60,7 @@ bool writeWav(const std::string& path, const Signal& s, int bits) {
     put32(b, static_cast<std::uint32_t>(s.rate * s.channels * bytes));
     put16(b, static_cast<std::uint32_t>(s.channels * bytes));
     put16(b, static_cast<std::uint32_t>(bits));
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    putId(b, "data");
     put32(b, dataSize);
     for (float x : s.samples) {
         const std::int32_t v = quantise(x, bits);

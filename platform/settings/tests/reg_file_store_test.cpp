@@ -186,8 +186,8 @@ TEST(RegFileStore, TwoProcessesWritingAtOnceLoseNothing) {
     ASSERT_TRUE(values);
     RegValues expected;
     for (int i = count - 10; i < count; ++i) {
-        expected["A" + std::to_string(i % 10)] = RegValue::ofDword(static_cast<std::uint32_t>(i));
-        expected["B" + std::to_string(i % 10)] = RegValue::ofDword(static_cast<std::uint32_t>(i));
+        expected[std::string("A").append(std::to_string(i % 10))] = RegValue::ofDword(static_cast<std::uint32_t>(i));
+        expected[std::string("B").append(std::to_string(i % 10))] = RegValue::ofDword(static_cast<std::uint32_t>(i));
     }
     EXPECT_EQ(*values, expected);
 }

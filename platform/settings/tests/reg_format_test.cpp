@@ -38,7 +38,7 @@ TEST(RegFormat, StringsRoundTrip) {
                                  "Äöüß €", "two\nlines\r", "tab\tin", "  blanks  ",          "=[]@;"};
     RegValues values;
     int i = 0;
-    for (const auto& s : cases) values["v" + std::to_string(i++)] = RegValue::ofString(s);
+    for (const auto& s : cases) values[std::string("v").append(std::to_string(i++))] = RegValue::ofString(s);
     values[""] = RegValue::ofString("default value");
     values["name with \"quotes\" and \\"] = RegValue::ofDword(0xffffffff);
     const std::string text = reg::format({reg::Section{"K", values}});

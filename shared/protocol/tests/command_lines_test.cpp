@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qb::protocol {
 namespace {
 
@@ -21,7 +23,7 @@ TEST(CommandLines, KinoluxGetsThePathAsOneArgumentAndEachSwitchAsAnother) {
         KinoluxStart start;
         std::vector<std::string> args;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {{path, 1280, 720, std::nullopt, 100, false}, {path, "/b=1280", "/h=720", "/l=100"}},
         {{path, 1280, 720, -2000, 0, false}, {path, "/b=1280", "/h=720", "/i=-2000", "/l=0"}},
         {{path, 640, 360, 90500, std::nullopt, false}, {path, "/b=640", "/h=360", "/i=90500"}},
