@@ -13,7 +13,7 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/qt/qt_view.h"
-#include "platform/qt/termination_signals.h"
+#include "platform/qt/termination_signal.h"
 #include "platform/qt/video_display.h"
 
 namespace {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     if (options.videoOutput == "libmpv") qb::attachVideoDisplay(view, program.VideoForm->VideoPanel, player);
 
     // Ended from outside: the window closes as any other close, with its report.
-    qb::onTerminationSignal(&app, [&] { program.VideoForm->close(); });
+    qb::onTerminationSignal(app, [&] { program.VideoForm->close(); });
 
     std::vector<std::string> args(argv + 1, argv + argc);
     program.start(args);

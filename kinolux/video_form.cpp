@@ -5,6 +5,7 @@
 
 #include "kinolux/video_layout.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/regular_file.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "shared/protocol/kinolux_args.h"
@@ -20,11 +21,6 @@ constexpr int kTimerMs = 100;
 constexpr int kMessageMs = 3000;       // how long the message of a file that does not open stays
 constexpr std::int64_t kEndMs = 1000;  // closes when less than this is left
 constexpr std::int64_t kNotPlayingLeftMs = 30000;
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 }  // namespace
 
 TVideoForm::TVideoForm(Services& s, qb::MediaPlayer& player, ScreenList screens)
@@ -90,7 +86,7 @@ void TVideoForm::FormCreate(const std::vector<std::string>& args) {
 }
 
 void TVideoForm::FormShow() {
-    if (!fileExists(MediaFile)) {
+    if (!isRegularFile(MediaFile)) {
         // Closing from inside the showing would hide a window still being shown.
         services.loop->post([this] { close(); });
         return;
@@ -113,6 +109,9 @@ void TVideoForm::openVideo() {
     Image.hide();
     const Rect panel = fitPanel(WindowWidth, WindowHeight, r);
     VideoPanel.setBounds(panel.left, panel.top, panel.width(), panel.height());
+    // A name that names the shape corrects a wrongly flagged video: the
+    // picture fills the panel of that shape. Otherwise it keeps its own.
+    MediaPlayer.setAspectOverride(namedAspect(MediaFile));
     if (!openFile()) return;
     if (StartPosition > 0) MediaPlayer.setPositionMs(StartPosition);
     report(rep::Length, static_cast<std::int32_t>(MediaPlayer.lengthMs()));
@@ -137,7 +136,9 @@ void TVideoForm::TimerTimer() {
     if (mode == MediaMode::Playing) {
         const std::int64_t position = MediaPlayer.positionMs();
         report(rep::Position, static_cast<std::int32_t>(position));
-        remaining = MediaPlayer.lengthMs() - position;
+        // Without a known length the file plays until the player stops at its end.
+        const std::int64_t length = MediaPlayer.lengthMs();
+        if (length > 0) remaining = length - position;
     } else if (mode == MediaMode::Stopped && playing_) {
         // Told to play, the player stopped by itself: at the end of the file
         // (also after a seek past it), which would otherwise never close.

@@ -40,10 +40,15 @@ bool isAudioFile(const std::string& path) {
 }
 
 double videoAspect(const std::string& path) {
-    const double fallback = upperExtension(path) == ".MPG" ? 4.0 / 3.0 : 16.0 / 9.0;
+    const double named = namedAspect(path);
+    if (named > 0) return named;
+    return upperExtension(path) == ".MPG" ? 4.0 / 3.0 : 16.0 / 9.0;
+}
+
+double namedAspect(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     const int n = static_cast<int>(name.size());
-    if (name.find('x') == std::string::npos) return fallback;
+    if (name.find('x') == std::string::npos) return 0;
     // 1-based positions p from max(n - 10, 3) to n - 4: "x" at p, "." at p + 2.
     for (int p = std::max(n - 10, 3); p <= n - 4; ++p) {
         const auto at = [&](int q) { return name[static_cast<std::size_t>(q - 1)]; };
@@ -52,9 +57,9 @@ double videoAspect(const std::string& path) {
         if (width < 0) width = digits(name.substr(static_cast<std::size_t>(p - 2), 1));
         const int height = digits(name.substr(static_cast<std::size_t>(p), 1));
         if (width > 0 && height > 0) return static_cast<double>(width) / height;
-        return fallback;
+        return 0;
     }
-    return fallback;
+    return 0;
 }
 
 Rect fitPanel(int windowWidth, int windowHeight, double aspect) {

@@ -20,8 +20,12 @@ Point windowOrigin(const ScreenList& screens);
 // other file counts as a video.
 bool isAudioFile(const std::string& path);
 
-// The picture's width over height as the file's name tells: 4:3 for ".mpg",
-// else 16:9, unless the name ends like "Clip_21x9.mkv" or "Show 4x3.mpg".
+// The aspect a file's name names when it ends like "Clip_21x9.mkv" or
+// "Show 4x3.mpg" (21/9, 4/3); 0 when it names none.
+double namedAspect(const std::string& path);
+
+// The picture's width over height as the file's name tells: its named
+// aspect, else 4:3 for ".mpg" and 16:9 for everything else.
 double videoAspect(const std::string& path);
 
 // The panel inside a window of width × height for a picture of that aspect:

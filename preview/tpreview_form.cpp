@@ -12,6 +12,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "platform/settings/settings_key.h"
 #include "platform/system/known_folders.h"
@@ -90,6 +91,7 @@ TPreviewForm::~TPreviewForm() {
 
 void TPreviewForm::design() {
     setBorderStyle(BorderStyle::Dialog);
+    setBorderIcons(BorderIcons{false, false, false});
     setFormStyle(FormStyle::StayOnTop);
     setClientSize(392, 150);
     setFont(Font{"Arial", 10, true});
@@ -123,6 +125,7 @@ void TPreviewForm::design() {
     LsTrackBar.setBounds(344, 4, 40, 142);
     LsTrackBar.setRange(0, 127);
     LsTrackBar.frequency = 20;
+    LsTrackBar.tickMarks = TickMarks::Both;
     LsTrackBar.setPosition(64);
     hint(LsTrackBar, "Lautstärke");
 
@@ -247,7 +250,7 @@ void TPreviewForm::PlayTitle() {
     PlayedFile.clear();
     if (PreviewPage >= protocol::kPageByPath) {
         file = PreviewPath;
-        TitleLoaded = !file.empty() && fs::is_regular_file(file);
+        TitleLoaded = isRegularFile(file);
     } else {
         TitleLoaded = false;
         const std::string& name = PageNames[static_cast<std::size_t>(std::clamp(PreviewPage, 0, 99))];
@@ -263,7 +266,7 @@ void TPreviewForm::PlayTitle() {
                 outro = record->Outro;
                 file = record->Pfad;
                 PlayedFile = file;
-                TitleLoaded = !file.empty() && fs::is_regular_file(file);
+                TitleLoaded = isRegularFile(file);
             }
         }
     }
@@ -284,7 +287,9 @@ void TPreviewForm::PlayTitle() {
     EnableButtons(true);
     setMinimized(false);
     PlayTrackBar.setMax(static_cast<int>(PreviewLength / 100));
-    PlayTrackBar.setSelection(intro / 100, outro / 100);
+    MarkIntro = intro;
+    MarkOutro = outro;
+    showMarks();
     PlayTimer.setEnabled(true);
 }
 
@@ -298,26 +303,9 @@ void TPreviewForm::copytoprev(const std::string& file) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (ext == ".MP3") {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            showError("Error copytoprev open");
-        } else {
-            std::ofstream out(CopyPath, std::ios::binary | std::ios::trunc);
-            if (!out) {
-                showError("Error copytoprev save");
-            } else {
-                std::vector<char> block(65536);
-                while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-                    out.write(block.data(), in.gcount());
-                out.close();
-                if (!out) {
-                    // A short copy would play as a cut title: say so and play none.
-                    std::error_code ec;
-                    fs::remove(CopyPath, ec);
-                    showError("Error copytoprev save");
-                }
-            }
-        }
+        // Without a whole copy of this title nothing plays: the copy of the
+        // title before must never play (and take marks) in its place.
+        if (!copyTitle(file)) return;
         open = CopyPath;
     }
     PreviewStream = AudioReady ? svc_.audio->createStream(open) : 0;
@@ -327,6 +315,35 @@ void TPreviewForm::copytoprev(const std::string& file) {
     } else {
         showError("Error creating stream!");
     }
+}
+
+bool TPreviewForm::copyTitle(const std::string& file) {
+    std::error_code ec;
+    fs::remove(CopyPath, ec);
+    std::FILE* in = openRegularFileStream(file);
+    if (!in) {
+        showError("Error copytoprev open");
+        return false;
+    }
+    std::ofstream out(CopyPath, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::fclose(in);
+        showError("Error copytoprev save");
+        return false;
+    }
+    std::vector<char> block(65536);
+    std::size_t n = 0;
+    while ((n = std::fread(block.data(), 1, block.size(), in)) > 0) out.write(block.data(), static_cast<std::streamsize>(n));
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    out.close();
+    if (readFailed || !out) {
+        // A short copy would play as a cut title: say so and play none.
+        fs::remove(CopyPath, ec);
+        showError(readFailed ? "Error copytoprev open" : "Error copytoprev save");
+        return false;
+    }
+    return true;
 }
 
 void TPreviewForm::StopTitle() {
@@ -346,6 +363,7 @@ void TPreviewForm::StopTitle() {
     PlayTrackBar.setEnabled(false);
     PlayTrackBar.setMax(2000);
     PlayTrackBar.setPosition(0);
+    MarkIntro = MarkOutro = 0;
     PlayTrackBar.setSelection(0, 0);
     EnableButtons(false);
 }
@@ -396,42 +414,57 @@ void TPreviewForm::EndeBitBtnClick() {
     if (PreviewStream) seekMs(std::max<std::int64_t>(0, PreviewLength - 30000));
 }
 
+bool TPreviewForm::sendIntroToTonello(std::int32_t ms) {
+    return protocol::postTo(*svc_.messages, protocol::caption::Orvelia, protocol::orvelia_cmd::DlStart, ms);
+}
+
 void TPreviewForm::IntroBitBtnClick() {
     if (!PreviewStream) return;
     const auto p = static_cast<std::int32_t>(positionMs());
-    if (PreviewPage >= protocol::kPageByPath)
-        protocol::postTo(*svc_.messages, protocol::caption::Orvelia, protocol::orvelia_cmd::DlStart, p);
-    else writeMark(RecordField::Intro, p);
-    PlayTrackBar.setSelStart(p / 100);
+    const bool stored = PreviewPage >= protocol::kPageByPath ? sendIntroToTonello(p) : writeMark(RecordField::Intro, p);
+    if (!stored) return;
+    MarkIntro = p;
+    showMarks();
 }
 
 void TPreviewForm::OuttroBitBtnClick() {
     if (!PreviewStream) return;
     const auto p = static_cast<std::int32_t>(positionMs());
-    if (PreviewPage < protocol::kPageByPath) writeMark(RecordField::Outro, p);
-    PlayTrackBar.setSelEnd(p / 100);
+    // A title by path keeps no outro: the mark is only shown.
+    if (PreviewPage < protocol::kPageByPath && !writeMark(RecordField::Outro, p)) return;
+    MarkOutro = p;
+    showMarks();
 }
 
 void TPreviewForm::ResetBitBtnClick() {
     if (!PreviewStream) return;
     if (PreviewPage >= protocol::kPageByPath) {
-        protocol::postTo(*svc_.messages, protocol::caption::Orvelia, protocol::orvelia_cmd::DlStart, 0);
-    } else {
-        writeMark(RecordField::Intro, 0);
-        writeMark(RecordField::Outro, 0);
+        if (sendIntroToTonello(0)) MarkIntro = 0;
+        MarkOutro = 0;
+    } else if (writeMark(RecordField::Intro, 0)) {
+        // A list that fails the first write fails the second alike: one message.
+        MarkIntro = 0;
+        if (writeMark(RecordField::Outro, 0)) MarkOutro = 0;
     }
-    PlayTrackBar.setSelection(0, 0);
+    showMarks();
 }
 
-void TPreviewForm::writeMark(RecordField field, std::int32_t ms) {
+void TPreviewForm::showMarks() {
+    // No outro (0) after an intro: the title plays from the intro to its end.
+    const int start = MarkIntro / 100;
+    const int end = MarkOutro > 0 ? MarkOutro / 100 : (MarkIntro > 0 ? PlayTrackBar.max() : 0);
+    PlayTrackBar.setSelection(start, end);
+}
+
+bool TPreviewForm::writeMark(RecordField field, std::int32_t ms) {
     switch (writeTitleRecordField(ListPath, static_cast<std::uint64_t>(PreviewRecord), field, ms, PlayedFile)) {
-        case FieldWrite::Written:
-        case FieldWrite::NoFile:  // a list file that does not open is skipped silently
-            break;
-        case FieldWrite::OtherTitle: showError(kListChanged); break;
-        case FieldWrite::NoRecord: showError(kNoRecord); break;
-        case FieldWrite::Failed: showError(kWriteFailed); break;
+        case FieldWrite::Written: return true;
+        case FieldWrite::NoFile:  // the list file is gone (or cannot be opened)
+        case FieldWrite::Failed: showError(kWriteFailed); return false;
+        case FieldWrite::OtherTitle: showError(kListChanged); return false;
+        case FieldWrite::NoRecord: showError(kNoRecord); return false;
     }
+    return false;
 }
 
 void TPreviewForm::StopBitBtnClick() {

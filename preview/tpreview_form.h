@@ -86,6 +86,10 @@ public:
     StreamHandle PreviewStream = 0;
     std::int64_t PreviewLength = 0;    // ms
     std::int64_t PreviewPosition = 0;  // ms
+    // The marks of the title playing as they are stored (ms; 0 none); the
+    // time bar's selection shows them.
+    std::int32_t MarkIntro = 0;
+    std::int32_t MarkOutro = 0;
     int PreviewWaveDevice = 0;
     int PreviewDevice = -1;   // the output the audio plays on (-1 default)
     bool AudioReady = false;  // an output could be opened
@@ -131,8 +135,15 @@ private:
     std::int64_t positionMs() const;
     void seekMs(std::int64_t ms);
     // Writes a mark of the title playing from a list file; tells the user
-    // when the list changed under it or the record is gone.
-    void writeMark(RecordField field, std::int32_t ms);
+    // when the list changed under it, the record is gone or the write failed.
+    // True when the mark is stored.
+    bool writeMark(RecordField field, std::int32_t ms);
+    // The intro of a title by path goes to Tonello, which keeps it.
+    bool sendIntroToTonello(std::int32_t ms);
+    void showMarks();
+    // Copies an MP3 title to CopyPath; false (and said why) when no whole
+    // copy could be made, and then no copy is left.
+    bool copyTitle(const std::string& file);
     void showError(const std::string& text);
 
     Services& svc_;

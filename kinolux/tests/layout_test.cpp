@@ -10,25 +10,27 @@ TEST(VideoLayout, AspectFromTheFileName) {
     const struct {
         const char* path;
         double aspect;
+        bool named;  // the name names it (else the extension's default)
     } cases[] = {
-        {"/v/Party_16x9.mp4", 16.0 / 9},
-        {"/v/Show 4x3.mpg", 4.0 / 3},
-        {"/v/Clip_21x9.mkv", 21.0 / 9},
-        {"/v/Intro.mpg", 4.0 / 3},
-        {"/v/Intro.MPG", 4.0 / 3},
-        {"/v/Intro.avi", 16.0 / 9},
-        {"/v/Film_4x3.mp4", 4.0 / 3},    // the name wins over the extension
-        {"/v/Film_16x0.mp4", 16.0 / 9},  // no height: the extension's default
-        {"/v/Box_ax3.mpg", 4.0 / 3},     // no width number
-        {"/v/Mix_x3.avi", 16.0 / 9},     // "x" too near the start of the name
-        {"/v/Fox.avi", 16.0 / 9},        // an "x" that is no aspect
-        {"/4x3/Clip.avi", 16.0 / 9},     // folders do not count
-        {"/v/Clip_5X4.avi", 16.0 / 9},   // only a lower-case "x"
-        {"/v/x", 16.0 / 9},
+        {"/v/Party_16x9.mp4", 16.0 / 9, true},
+        {"/v/Show 4x3.mpg", 4.0 / 3, true},
+        {"/v/Clip_21x9.mkv", 21.0 / 9, true},
+        {"/v/Intro.mpg", 4.0 / 3, false},
+        {"/v/Intro.MPG", 4.0 / 3, false},
+        {"/v/Intro.avi", 16.0 / 9, false},
+        {"/v/Film_4x3.mp4", 4.0 / 3, true},     // the name wins over the extension
+        {"/v/Film_16x0.mp4", 16.0 / 9, false},  // no height: the extension's default
+        {"/v/Box_ax3.mpg", 4.0 / 3, false},     // no width number
+        {"/v/Mix_x3.avi", 16.0 / 9, false},     // "x" too near the start of the name
+        {"/v/Fox.avi", 16.0 / 9, false},        // an "x" that is no aspect
+        {"/4x3/Clip.avi", 16.0 / 9, false},     // folders do not count
+        {"/v/Clip_5X4.avi", 16.0 / 9, false},   // only a lower-case "x"
+        {"/v/x", 16.0 / 9, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_DOUBLE_EQ(videoAspect(c.path), c.aspect);
+        EXPECT_DOUBLE_EQ(namedAspect(c.path), c.named ? c.aspect : 0.0);
     }
 }
 

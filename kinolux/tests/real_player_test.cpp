@@ -182,5 +182,27 @@ TEST(KinoluxOnLibmpv, StartPositionVolumePauseAndSeekThroughTheWindow) {
     EXPECT_EQ(k.got.back().value, rep::EndClosedByCommand);
 }
 
+// A raw H.264 stream tells libmpv no length (the length report says 0): it
+// plays its whole 20 s, and the end (43 with 1) comes only after that.
+TEST(KinoluxOnLibmpv, ARawH264StreamPlaysToItsEndBeforeTheEndIsReported) {
+    const std::string dir = qb::testing::makeTempDir("kinolux-real");
+    const std::string raw = qb::testing::makeTestMedia(dir, "Roh.h264", 20, 160, 90);
+    ASSERT_FALSE(raw.empty());
+    RealKinolux k;
+    k.program->start({raw});
+    ASSERT_TRUE(pumpUntil([&] { return k.closed(); }, 40000));
+    ASSERT_GE(k.got.size(), 3u);
+    const Report first = k.got.front(), last = k.got.back();
+    EXPECT_EQ(first.code, rep::Length);
+    EXPECT_EQ(first.value, 0);
+    EXPECT_EQ(last.code, rep::Closed);
+    EXPECT_EQ(last.value, rep::EndReached);
+    EXPECT_GE(last.atMs - first.atMs, 19500);
+    EXPECT_LE(last.atMs - first.atMs, 26000);
+    const std::vector<Report> positions = k.of(rep::Position);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_GE(positions.back().value, 19500);
+}
+
 }  // namespace
 }  // namespace qb::kinolux

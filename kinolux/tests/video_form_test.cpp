@@ -1,6 +1,8 @@
 // Kinolux's window headless, in virtual time.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "kinolux/tests/kinolux_rig.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
@@ -88,16 +90,23 @@ TEST(VideoForm, AFileThePlayerCannotOpenShowsAMessageThenCloses) {
     EXPECT_EQ(singalo.values(rep::Closed), std::vector<std::int32_t>{0});
 }
 
+// The panel takes the shape the name tells; a name that names it (an
+// operator's correction) also makes the player fill the panel with the
+// picture, any other keeps the picture's own shape inside it.
 TEST(VideoForm, PanelFitsThePicture) {
     const struct {
         const char* name;
         std::vector<std::string> size;
         Rect panel;
         bool image;
+        double aspectOverride;
     } cases[] = {
-        {"wide.mp4", {"/b=800", "/h=800"}, {0, 0, 800, 450}, false},
-        {"old.mpg", {"/b=1280", "/h=720"}, {160, 0, 1120, 720}, false},
-        {"song.mp3", {"/b=800", "/h=600"}, {0, 0, 800, 600}, true},
+        {"wide.mp4", {"/b=800", "/h=800"}, {0, 0, 800, 450}, false, 0},
+        {"old.mpg", {"/b=1280", "/h=720"}, {160, 0, 1120, 720}, false, 0},
+        {"song.mp3", {"/b=800", "/h=600"}, {0, 0, 800, 600}, true, 0},
+        {"Party_16x9.mp4", {"/b=800", "/h=800"}, {0, 0, 800, 450}, false, 16.0 / 9.0},
+        {"Show 4x3.mpg", {"/b=1280", "/h=720"}, {160, 0, 1120, 720}, false, 4.0 / 3.0},
+        {"Clip_21x9.mkv", {"/b=1280", "/h=720"}, {0, 0, 1280, 549}, false, 21.0 / 9.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +117,7 @@ TEST(VideoForm, PanelFitsThePicture) {
         const Panel& p = rig.form().VideoPanel;
         EXPECT_EQ((Rect{p.left(), p.top(), p.left() + p.width(), p.top() + p.height()}), c.panel);
         EXPECT_EQ(rig.form().Image.visible(), c.image);
+        EXPECT_DOUBLE_EQ(rig.player.aspectOverride(), c.aspectOverride);
     }
 }
 
@@ -245,6 +255,25 @@ TEST(VideoForm, EndsWithReasonOneAndReportsPositionsEvery100ms) {
     EXPECT_EQ(singalo.got.front(), (std::pair<std::uint32_t, std::int32_t>{rep::Length, 10000}));
     EXPECT_EQ(singalo.got.back().first, rep::Closed);
     EXPECT_EQ(rig.player.mode(), MediaMode::NotReady);  // the file is closed
+}
+
+// A raw stream's length is not known (0): it plays on until the player
+// stops at its end, and only then is the end reported.
+TEST(VideoForm, AFileOfUnknownLengthEndsWhenThePlayerStops) {
+    KinoluxRig rig;
+    Listener singalo(rig.bus, protocol::caption::Singalo);
+    const std::string raw = rig.dir + "/roh.h264";
+    std::ofstream(raw) << "media";
+    rig.player.addFile(raw, 0, true, 20000);
+    rig.start({raw});
+    EXPECT_EQ(singalo.values(rep::Length), std::vector<std::int32_t>{0});
+    rig.loop.advance(19900);
+    EXPECT_FALSE(rig.closed());
+    EXPECT_TRUE(singalo.values(rep::Closed).empty());
+    EXPECT_GE(singalo.values(rep::Position).back(), 19700);
+    rig.loop.advance(200);
+    EXPECT_TRUE(rig.closed());
+    EXPECT_EQ(singalo.values(rep::Closed), std::vector<std::int32_t>{rep::EndReached});
 }
 
 TEST(VideoForm, PausedNeverEndsButASeekPastTheEndDoes) {

@@ -69,6 +69,12 @@ void Form::setBorderStyle(BorderStyle b) {
     changed(change::Options);
 }
 
+void Form::setBorderIcons(BorderIcons icons) {
+    if (icons == borderIcons_) return;
+    borderIcons_ = icons;
+    changed(change::Options);
+}
+
 void Form::setFormStyle(FormStyle s) {
     if (s == formStyle_) return;
     formStyle_ = s;

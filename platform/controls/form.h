@@ -31,6 +31,14 @@ constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIg
               mrClose = 8;
 
 enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
+// The buttons of the title bar. A dialog frame never has minimise and
+// maximise buttons; systemMenu false leaves a title bar without any button.
+struct BorderIcons {
+    bool systemMenu = true;
+    bool minimize = true;
+    bool maximize = true;
+    bool operator==(const BorderIcons&) const = default;
+};
 enum class FormStyle { Normal, StayOnTop };
 enum class FormPosition { Designed, ScreenCenter };
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -53,6 +61,8 @@ public:
 
     BorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(BorderStyle b);
+    BorderIcons borderIcons() const { return borderIcons_; }
+    void setBorderIcons(BorderIcons icons);
     FormStyle formStyle() const { return formStyle_; }
     void setFormStyle(FormStyle s);
     FormPosition position() const { return position_; }
@@ -151,6 +161,7 @@ private:
     int clientWidth_ = 320;
     int clientHeight_ = 240;
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
+    BorderIcons borderIcons_;
     FormStyle formStyle_ = FormStyle::Normal;
     FormPosition position_ = FormPosition::Designed;
     bool minimized_ = false;

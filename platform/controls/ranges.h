@@ -8,6 +8,9 @@
 namespace qb {
 
 enum class Orientation { Horizontal, Vertical };
+// Where a track bar's ticks are: below (right of) the slider, above (left
+// of) it, or on both sides.
+enum class TickMarks { BottomRight, TopLeft, Both };
 
 // The shared range logic. onChange runs after every change of the position,
 // from code as well as from the user, and never when the value stays.
@@ -43,6 +46,7 @@ public:
     int pageSize = 2;
     int lineSize = 1;
     int frequency = 1;  // ticks every so many positions
+    TickMarks tickMarks = TickMarks::BottomRight;
 
     // A marked stretch of the range (shown beside the slider), clamped into
     // min..max with start <= end; 0..0 marks nothing.

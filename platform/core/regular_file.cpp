@@ -1,11 +1,18 @@
 #include "platform/core/regular_file.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qb {
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
 
 int openRegularFile(const std::string& path) {
     // O_NONBLOCK makes the open of a FIFO without a writer return at once;

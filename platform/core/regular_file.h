@@ -10,6 +10,10 @@
 
 namespace qb {
 
+// Whether path names a regular file (after following links). Never throws:
+// a link loop, a folder without permission or an I/O error count as "no".
+bool isRegularFile(const std::string& path);
+
 // A descriptor for reading path (close-on-exec), or -1 when path cannot be
 // opened or is not a regular file (FIFO, socket, device, folder).
 int openRegularFile(const std::string& path);

@@ -1,24 +1,11 @@
 #include "platform/desktop/desktop_services.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/audio/sdl_output.h"
+#include "platform/qt/termination_signal.h"
 
 namespace qb {
-
-namespace {
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = write(g_signalPipe[1], &c, 1);
-}
-}  // namespace
 
 DesktopServices::DesktopServices() : audio(std::make_unique<SdlOutput>()) {
     services.loop = &loop;
@@ -34,19 +21,7 @@ DesktopServices::DesktopServices() : audio(std::make_unique<SdlOutput>()) {
 }
 
 void onSessionEnd(std::function<void()> handler) {
-    if (g_signalPipe[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [handler = std::move(handler)] {
-        char c;
-        [[maybe_unused]] const auto n = read(g_signalPipe[0], &c, 1);
-        handler();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance()) onTerminationSignal(*app, std::move(handler));
 }
 
 }  // namespace qb

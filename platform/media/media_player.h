@@ -33,11 +33,20 @@ public:
 
     virtual MediaMode mode() const = 0;
     virtual std::int64_t positionMs() const = 0;
-    // Move to ms (clamped to the file); the mode stays.
+    // Move to ms (clamped to the file); the mode stays. A file of unknown
+    // length stays where it is.
     virtual void setPositionMs(std::int64_t ms) = 0;
+    // 0 when the file does not say how long it is (a raw stream, some live
+    // or broken files): such a file plays until the mode becomes Stopped.
     virtual std::int64_t lengthMs() const = 0;
     // Whether the open file has a picture to show (false for pure sound).
     virtual bool hasVideo() const = 0;
+
+    // The shape the picture is shown in, width over height, whatever the file
+    // says (the picture then fills a display of that shape); 0 shows the
+    // file's own shape. Holds for every file opened after it until changed.
+    virtual void setAspectOverride(double aspect) = 0;
+    virtual double aspectOverride() const = 0;
 
     // The player's own output gain, 0.0 silent to 1.0 full (linear amplitude);
     // never the desktop's mixer.

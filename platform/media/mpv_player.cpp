@@ -3,6 +3,8 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -165,7 +167,11 @@ std::int64_t MpvPlayer::positionMs() const {
 
 void MpvPlayer::setPositionMs(std::int64_t ms) {
     if (mode_ == MediaMode::NotReady) return;
-    const std::int64_t target = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs()));
+    // A file that tells no length (a raw stream) cannot be wound: libmpv
+    // calls it seekable, but a seek into it lands at its end.
+    const std::int64_t length = lengthMs();
+    if (length <= 0) return;
+    const std::int64_t target = std::clamp<std::int64_t>(ms, 0, length);
     const std::string seconds = std::to_string(static_cast<double>(target) / 1000.0);
     const char* cmd[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
     if (mpv_command(mpv_, cmd) >= 0) seekTarget_ = target;
@@ -182,6 +188,17 @@ bool MpvPlayer::hasVideo() const {
     const bool has = vid && std::string(vid) != "no";
     mpv_free(vid);
     return has;
+}
+
+void MpvPlayer::setAspectOverride(double aspect) {
+    aspect_ = std::isfinite(aspect) && aspect > 0 ? aspect : 0;
+    if (!mpv_) return;
+    // "-1": the stream's (or container's) own aspect. Written without the
+    // locale, which could make the decimal point a comma.
+    std::array<char, 32> text{};
+    if (aspect_ > 0) std::to_chars(text.data(), text.data() + text.size() - 1, aspect_, std::chars_format::fixed, 6);
+    else std::copy_n("-1", 2, text.data());
+    mpv_set_property_string(mpv_, "video-aspect-override", text.data());
 }
 
 void MpvPlayer::setVolume(double gain) {

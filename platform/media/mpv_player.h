@@ -45,6 +45,8 @@ public:
     void setPositionMs(std::int64_t ms) override;
     std::int64_t lengthMs() const override;
     bool hasVideo() const override;
+    void setAspectOverride(double aspect) override;
+    double aspectOverride() const override { return aspect_; }
     void setVolume(double gain) override;
     double volume() const override { return gain_; }
     std::string lastError() const override { return error_; }
@@ -67,6 +69,7 @@ private:
     mpv_handle* mpv_ = nullptr;
     MediaMode mode_ = MediaMode::NotReady;
     double gain_ = 1.0;
+    double aspect_ = 0;
     std::string error_;
     // A seek in progress: its target is the position until libmpv has got there.
     mutable std::int64_t seekTarget_ = -1;

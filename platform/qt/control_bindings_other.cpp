@@ -159,7 +159,11 @@ protected:
         w->setPageStep(track_.pageSize);
         w->setSingleStep(track_.lineSize);
         w->setTickInterval(track_.frequency);
-        w->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
+        switch (track_.tickMarks) {
+            case TickMarks::BottomRight: w->setTickPosition(QSlider::TicksBelow); break;  // right when vertical
+            case TickMarks::TopLeft: w->setTickPosition(QSlider::TicksAbove); break;      // left when vertical
+            case TickMarks::Both: w->setTickPosition(QSlider::TicksBothSides); break;
+        }
         applyRange(w, track_);
         w->update();  // the selection band
     }

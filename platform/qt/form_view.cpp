@@ -265,6 +265,16 @@ void FormView::updateWindow(unsigned changes) {
     }
     if (changes & change::Options) {
         Qt::WindowFlags flags = Qt::Window;
+        const BorderIcons icons = f.borderIcons();
+        const bool dialog = f.borderStyle() == BorderStyle::Dialog;
+        if (dialog || icons != BorderIcons{}) {
+            // Only the buttons the form wants; a dialog frame has neither
+            // minimise nor maximise.
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (icons.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (icons.minimize && !dialog) flags |= Qt::WindowMinimizeButtonHint;
+            if (icons.maximize && !dialog) flags |= Qt::WindowMaximizeButtonHint;
+        }
         if (f.borderStyle() == BorderStyle::None) flags |= Qt::FramelessWindowHint;
         if (f.borderStyle() == BorderStyle::ToolWindow || f.borderStyle() == BorderStyle::SizeToolWin) flags = Qt::Tool;
         if (f.formStyle() == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;

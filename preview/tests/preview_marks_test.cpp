@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include "preview/tests/preview_harness.h"
 #include "shared/protocol/commands.h"
 #include "platform/audio/testing/lame.h"
@@ -77,28 +80,69 @@ TEST(PreviewMarks, TonelloWritingPlayedAtTheSameTimeLosesNothing) {
     EXPECT_EQ(r.Pfad, rig.b);
 }
 
-TEST(PreviewMarks, AListRebuiltOrShortenedUnderTheTitleIsNotWritten) {
+// A mark that is not stored leaves the time bar as it was, and each press
+// says so once.
+TEST(PreviewMarks, AListRebuiltShortenedOrGoneUnderTheTitleIsNotWritten) {
+    enum class Change { Rebuilt, Shortened, Gone };
     struct Case {
         const char* what;
-        bool rebuilt;  // else shortened
+        Change change;
         const char* message;
     };
     const Case cases[] = {
-        {"rebuilt", true, "Die Titelliste wurde geändert. Die Marke wurde nicht gespeichert."},
-        {"shortened", false, "Ein-/Ausgabefehler: Der Titel steht nicht mehr in der Liste."},
+        {"rebuilt", Change::Rebuilt, "Die Titelliste wurde geändert. Die Marke wurde nicht gespeichert."},
+        {"shortened", Change::Shortened, "Ein-/Ausgabefehler: Der Titel steht nicht mehr in der Liste."},
+        {"gone", Change::Gone, "Ein-/Ausgabefehler: Die Marke konnte nicht gespeichert werden."},
     };
     for (const Case& c : cases) {
         MarksRig rig;
         // A scan in Tonello writes the list anew.
-        if (c.rebuilt) rig.makeList("Rock", {recordFor(rig.b), recordFor(rig.a, 3000, 30000)});
-        else rig.makeList("Rock", {recordFor(rig.a, 3000, 30000)});
+        if (c.change == Change::Rebuilt) rig.makeList("Rock", {recordFor(rig.b), recordFor(rig.a, 3000, 30000)});
+        else if (c.change == Change::Shortened) rig.makeList("Rock", {recordFor(rig.a, 3000, 30000)});
+        else fs::remove(rig.list);
         const std::vector<char> before = bytesOf(rig.list);
         rig.loop.advance(5000);
-        for (Button* b : {&rig.form().IntroBitBtn, &rig.form().OuttroBitBtn, &rig.form().ResetBitBtn}) b->click();
+        TPreviewForm& f = rig.form();
+        std::size_t shown = 0;
+        for (Button* b : {&f.IntroBitBtn, &f.OuttroBitBtn, &f.ResetBitBtn}) {
+            b->click();
+            EXPECT_EQ(rig.messagesShown().size(), ++shown) << c.what << " " << b->name();
+            EXPECT_EQ(f.PlayTrackBar.selStart(), 20) << c.what << " " << b->name();
+            EXPECT_EQ(f.PlayTrackBar.selEnd(), 500) << c.what << " " << b->name();
+        }
         EXPECT_EQ(bytesOf(rig.list), before) << c.what;
-        ASSERT_FALSE(rig.messagesShown().empty()) << c.what;
-        EXPECT_EQ(rig.messagesShown().front(), c.message) << c.what;
+        for (const std::string& m : rig.messagesShown()) EXPECT_EQ(m, c.message) << c.what;
     }
+}
+
+// An intro without an outro (0) plays from the intro to the end: the bar
+// marks that stretch, never a selection of no length at the intro.
+TEST(PreviewMarks, AnIntroWithoutOutroMarksTheStretchToTheEnd) {
+    PreviewRig rig;
+    const std::string a = rig.makeTitle("A.wav", 60);
+    const std::string list = rig.makeList("Rock", {recordFor(a, 12000, 0)});
+    rig.start();
+    rig.post(cmd::PlayTitle, 0);
+    TPreviewForm& f = rig.form();
+    ASSERT_EQ(f.PlayTrackBar.max(), 600);
+    EXPECT_EQ(f.PlayTrackBar.selStart(), 120);
+    EXPECT_EQ(f.PlayTrackBar.selEnd(), 600);
+
+    rig.loop.advance(30000);
+    f.OuttroBitBtn.click();
+    EXPECT_EQ(f.PlayTrackBar.selStart(), 120);
+    EXPECT_NEAR(f.PlayTrackBar.selEnd(), 300, 3);
+    f.ResetBitBtn.click();
+    EXPECT_EQ(f.PlayTrackBar.selStart(), 0);
+    EXPECT_EQ(f.PlayTrackBar.selEnd(), 0);
+    rig.loop.advance(5000);
+    f.IntroBitBtn.click();
+    EXPECT_NEAR(f.PlayTrackBar.selStart(), 350, 3);
+    EXPECT_EQ(f.PlayTrackBar.selEnd(), 600);
+    const TitleRecord r = *readTitleRecord(list, 0);
+    EXPECT_EQ(f.PlayTrackBar.selStart(), r.Intro / 100);
+    EXPECT_EQ(r.Outro, 0);
+    EXPECT_TRUE(rig.messagesShown().empty());
 }
 
 TEST(PreviewMarks, ARecordBeyondTheEndOfItsListSaysSoAndPlaysNothing) {
@@ -125,6 +169,90 @@ TEST(PreviewMarks, AnMp3TitlePlaysFromItsCopyWhichGoesAtTheEnd) {
     EXPECT_NEAR(rig.form().PreviewLength, 5000, 80);
     rig.post(cmd::End);
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// Runs the file checks of the calling thread as "nobody" when the test runs
+// as root (who would pass every permission check); else as the user.
+class AsPlainUser {
+public:
+    AsPlainUser() {
+        if (::geteuid() != 0) return;
+        root_ = true;
+        ::setfsgid(kNobody);
+        ::setfsuid(kNobody);
+        active_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == kNobody;
+    }
+    ~AsPlainUser() {
+        if (!root_) return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    bool works() const { return active_ || ::geteuid() != 0; }
+
+private:
+    static constexpr unsigned kNobody = 65534;
+    bool root_ = false;
+    bool active_ = false;
+};
+
+// An MP3 title whose copy cannot be made plays nothing: never the copy of the
+// title before it, whose time "In" would then write into this title's record.
+TEST(PreviewMarks, ATitleThatCannotBeCopiedPlaysNothingAndTakesNoMark) {
+    if (!audiotest::haveLame()) GTEST_SKIP() << "lame is not installed";
+    struct Case {
+        const char* what;
+        bool sourceUnreadable;  // else the copy cannot be written
+        const char* message;
+    };
+    const Case cases[] = {
+        {"source unreadable", true, "Error copytoprev open"},
+        {"copy not writable", false, "Error copytoprev save"},
+    };
+    for (const Case& c : cases) {
+        PreviewRig rig;
+        const std::string a = rig.home + "/Music/A.mp3", b = rig.home + "/Music/B.mp3";
+        ASSERT_TRUE(audiotest::runLame({"-b", "64"}, rig.makeTitle("A.wav", 5), a));
+        ASSERT_TRUE(audiotest::runLame({"-b", "64"}, rig.makeTitle("B.wav", 8), b));
+        const std::string list = rig.makeList("Rock", {recordFor(a, 1000, 4000), recordFor(b, 2000, 7000)});
+        rig.start();
+        rig.post(cmd::PlayTitle, 0);
+        ASSERT_NE(rig.form().PreviewStream, 0u) << c.what;
+        const std::string copy = rig.dataFolder + "/Preview.mp3";
+
+        // Every folder on the way open to others (the test's private home
+        // included); then the one obstacle.
+        const fs::path top = fs::temp_directory_path();
+        for (const std::string& start : {rig.dataFolder, rig.home + "/Music"})
+            for (fs::path p = start; p != top && p != p.parent_path(); p = p.parent_path())
+                fs::permissions(p, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        for (const std::string& f : {list, a, b})
+            fs::permissions(f, fs::perms::others_read, fs::perm_options::add);
+        if (c.sourceUnreadable) {
+            fs::permissions(b, fs::perms::none);
+        } else {
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::others_read);
+            fs::permissions(rig.dataFolder, fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+        }
+        {
+            AsPlainUser plain;
+            if (!plain.works()) GTEST_SKIP() << "cannot check files as another user";
+            rig.post(cmd::PlayTitle, 1);
+        }
+        fs::permissions(rig.dataFolder, fs::perms::owner_all);
+        TPreviewForm& f = rig.form();
+        EXPECT_TRUE(f.TitleLoaded) << c.what;  // the title is there, only its copy fails
+        EXPECT_EQ(rig.messagesShown(), std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(f.PreviewStream, 0u) << c.what;
+        EXPECT_EQ(f.InterpretLabel.caption(), "") << c.what;
+        EXPECT_FALSE(f.IntroBitBtn.enabled()) << c.what;
+        rig.loop.advance(3000);
+        f.IntroBitBtn.click();
+        f.OuttroBitBtn.click();
+        EXPECT_EQ(readTitleRecord(list, 1)->Intro, 2000) << c.what;
+        EXPECT_EQ(readTitleRecord(list, 1)->Outro, 7000) << c.what;
+        EXPECT_EQ(readTitleRecord(list, 0)->Intro, 1000) << c.what;
+    }
 }
 
 }  // namespace

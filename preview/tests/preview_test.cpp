@@ -34,6 +34,9 @@ TEST(PreviewStart, DefaultsWindowAndDefaultOutputThenMinimisedAfterThreeSeconds)
     EXPECT_EQ(f.clientHeight(), 150);
     EXPECT_EQ(f.formStyle(), FormStyle::StayOnTop);
     EXPECT_EQ(f.borderStyle(), BorderStyle::Dialog);
+    EXPECT_EQ(f.borderIcons(), (BorderIcons{false, false, false}));  // a title bar without buttons
+    EXPECT_EQ(f.LsTrackBar.tickMarks, TickMarks::Both);
+    EXPECT_EQ(f.LsTrackBar.frequency, 20);
     EXPECT_EQ(f.left(), 100);
     EXPECT_EQ(f.top(), 100);
     EXPECT_EQ(f.LsTrackBar.position(), 64);
@@ -108,6 +111,31 @@ TEST(PreviewTitles, APageWithoutListFilePlaysNothingAndShowsNothing) {
     rig.post(cmd::PlayTitle, address(1, 0));
     EXPECT_TRUE(f.TitleLoaded);
     EXPECT_EQ(f.ListPath, rig.dataFolder + "/DateilistePop.dat");
+}
+
+// A path that cannot be looked at (here a link that points to itself in a
+// ring) is a title that is not there: nothing plays, nothing throws, and the
+// next good title plays.
+TEST(PreviewTitles, ALoopedLinkByPathOrInAListRecordPlaysNothing) {
+    PreviewRig rig;
+    const std::string ring = rig.home + "/Music/Ring.mp3";
+    fs::create_symlink(ring + ".zwei", ring);
+    fs::create_symlink(ring, ring + ".zwei");
+    const std::string song = rig.makeTitle("Gut.wav", 20);
+    rig.makeList("Rock", {recordFor(ring, 5000, 9000), recordFor(song)});
+    rig.start();
+    TPreviewForm& f = rig.form();
+    rig.copyData(ring);
+    for (const std::int32_t at : {address(100, 0), address(0, 0)}) {
+        EXPECT_NO_THROW(rig.post(cmd::PlayTitle, at)) << at;
+        EXPECT_FALSE(f.TitleLoaded) << at;
+        EXPECT_EQ(f.PreviewStream, 0u) << at;
+        EXPECT_EQ(f.InterpretLabel.caption(), "") << at;
+    }
+    EXPECT_TRUE(rig.messagesShown().empty());
+    rig.post(cmd::PlayTitle, address(0, 1));
+    EXPECT_TRUE(f.TitleLoaded);
+    EXPECT_NE(f.PreviewStream, 0u);
 }
 
 TEST(PreviewTitles, ATitleByPathPlaysWithoutMarksAndItsMarksGoToTonello) {

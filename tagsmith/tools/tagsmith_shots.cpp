@@ -87,7 +87,7 @@ Bytes text(const std::string& s) {
 }
 
 std::string makeDemoFile(const std::string& dir) {
-    std::filesystem::create_directories(dir);
+    if (std::error_code ec; !std::filesystem::create_directories(dir, ec) && ec) return {};
     const std::string wav = dir + "/ton.wav", raw = dir + "/ton.mp3";
     qb::audiotest::writeWav(wav, qb::audiotest::sine(440, 0.3, 2.0));
     if (!qb::audiotest::runLame({"--cbr", "-b", "128"}, wav, raw)) return {};

@@ -160,7 +160,9 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-y", QString::fromStdString(video.string())},
                   "ffmpeg (" + video.filename().string() + ")", {}, {video, ini});
             // Where it will be once the library is in place.
-            const fs::path finalVideo = target / fs::relative(video, staging);
+            std::error_code relEc;
+            const fs::path finalVideo = target / fs::relative(video, staging, relEc);
+            if (relEc) return fail("cannot place the video of " + t.fileName());
             if (!writeText(ini, crlf({"Video=" + finalVideo.string(), "Intro=0"})))
                 return fail("cannot write the companion file of " + t.fileName());
         }

@@ -7,15 +7,15 @@ namespace qb {
 VirtualMediaPlayer::VirtualMediaPlayer(VirtualLoop& loop) : loop_(loop) {
     ticker_ = loop_.addTicker([this](std::int64_t from, std::int64_t to) {
         if (mode_ != MediaMode::Playing) return;
-        position_ = std::min(length_, position_ + (to - from));
-        if (position_ >= length_) mode_ = MediaMode::Stopped;  // played to the end
+        position_ = std::min(plays_, position_ + (to - from));
+        if (position_ >= plays_) mode_ = MediaMode::Stopped;  // played to the end
     });
 }
 
 VirtualMediaPlayer::~VirtualMediaPlayer() { loop_.removeTicker(ticker_); }
 
-void VirtualMediaPlayer::addFile(const std::string& path, std::int64_t lengthMs, bool video) {
-    files_[path] = File{lengthMs, video};
+void VirtualMediaPlayer::addFile(const std::string& path, std::int64_t lengthMs, bool video, std::int64_t playsMs) {
+    files_[path] = File{lengthMs, video, playsMs < 0 ? lengthMs : playsMs};
 }
 
 bool VirtualMediaPlayer::open(const std::string& path) {
@@ -27,6 +27,7 @@ bool VirtualMediaPlayer::open(const std::string& path) {
         return false;
     }
     length_ = it->second.lengthMs;
+    plays_ = it->second.playsMs;
     video_ = it->second.video;
     position_ = 0;
     mode_ = MediaMode::Open;
@@ -40,7 +41,7 @@ void VirtualMediaPlayer::close() {
 }
 
 void VirtualMediaPlayer::play() {
-    if (mode_ == MediaMode::NotReady || position_ >= length_) return;
+    if (mode_ == MediaMode::NotReady || position_ >= plays_) return;
     mode_ = MediaMode::Playing;
 }
 
@@ -58,7 +59,7 @@ void VirtualMediaPlayer::stop() {
 }
 
 void VirtualMediaPlayer::setPositionMs(std::int64_t ms) {
-    if (mode_ == MediaMode::NotReady) return;
+    if (mode_ == MediaMode::NotReady || length_ <= 0) return;  // no length: cannot be wound
     position_ = std::clamp<std::int64_t>(ms, 0, length_);
 }
 

@@ -20,7 +20,9 @@ public:
     explicit VirtualMediaPlayer(VirtualLoop& loop);
     ~VirtualMediaPlayer() override;
 
-    void addFile(const std::string& path, std::int64_t lengthMs, bool video = true);
+    // lengthMs 0: a file whose length the player does not know; it plays
+    // for playsMs (its real length) and then stops.
+    void addFile(const std::string& path, std::int64_t lengthMs, bool video = true, std::int64_t playsMs = -1);
 
     bool open(const std::string& path) override;
     void close() override;
@@ -33,6 +35,8 @@ public:
     void setPositionMs(std::int64_t ms) override;
     std::int64_t lengthMs() const override { return mode_ == MediaMode::NotReady ? 0 : length_; }
     bool hasVideo() const override { return mode_ != MediaMode::NotReady && video_; }
+    void setAspectOverride(double aspect) override { aspect_ = aspect > 0 ? aspect : 0; }
+    double aspectOverride() const override { return aspect_; }
     void setVolume(double gain) override;
     double volume() const override { return gain_; }
     std::string lastError() const override { return error_; }
@@ -44,16 +48,19 @@ private:
     struct File {
         std::int64_t lengthMs;
         bool video;
+        std::int64_t playsMs;
     };
     VirtualLoop& loop_;
     int ticker_ = 0;
     std::map<std::string, File> files_;
     MediaMode mode_ = MediaMode::NotReady;
     std::string path_;
-    std::int64_t length_ = 0;
+    std::int64_t length_ = 0;  // as the player reports it
+    std::int64_t plays_ = 0;   // where it really ends
     std::int64_t position_ = 0;
     bool video_ = false;
     double gain_ = 1.0;
+    double aspect_ = 0;
     std::string error_;
 };
 

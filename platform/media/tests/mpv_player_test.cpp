@@ -9,6 +9,10 @@
 #include <memory>
 #include <thread>
 
+#include <mpv/client.h>
+
+#include <cmath>
+
 #include "platform/media/mpv_player.h"
 #include "platform/media/testing/test_videos.h"
 
@@ -119,6 +123,44 @@ TEST_F(MpvPlayerTest, PlayingToTheEndStopsWithTheFileKept) {
     player.setPositionMs(0);
     player.play();
     EXPECT_EQ(player.mode(), MediaMode::Playing);
+}
+
+// A raw H.264 stream tells no length: the player says 0, plays it whole and
+// stops at its end. It cannot be wound (a seek would land at its end).
+TEST_F(MpvPlayerTest, ARawStreamOfUnknownLengthPlaysToItsEnd) {
+    const std::string raw = testing::makeTestMedia(dir_->path().toStdString(), "roh.h264", 3);
+    ASSERT_FALSE(raw.empty());
+    ASSERT_TRUE(player.open(raw));
+    EXPECT_TRUE(player.hasVideo());
+    EXPECT_EQ(player.lengthMs(), 0);
+    player.setPositionMs(1000);
+    EXPECT_EQ(player.positionMs(), 0);
+    player.play();
+    EXPECT_EQ(player.mode(), MediaMode::Playing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(player.mode(), MediaMode::Playing);
+    ASSERT_TRUE(waitFor([&] { return player.mode() == MediaMode::Stopped; }, 5000));
+    EXPECT_NEAR(player.positionMs(), 3000, 200);
+}
+
+// The aspect override shapes the picture whatever the file says, for every
+// file opened after it; 0 gives the file's own shape back.
+TEST_F(MpvPlayerTest, AnAspectOverrideShapesThePicture) {
+    const std::string vga = testing::makeTestMedia(dir_->path().toStdString(), "vga.mp4", 2, 640, 480);
+    ASSERT_FALSE(vga.empty());
+    const auto shownAspect = [&] {
+        double a = 0;
+        mpv_get_property(player.handle(), "video-out-params/aspect", MPV_FORMAT_DOUBLE, &a);
+        return a;
+    };
+    for (const double wanted : {16.0 / 9.0, 0.0, 21.0 / 9.0}) {
+        SCOPED_TRACE(wanted);
+        player.setAspectOverride(wanted);
+        EXPECT_DOUBLE_EQ(player.aspectOverride(), wanted);
+        ASSERT_TRUE(player.open(vga));
+        const double expected = wanted > 0 ? wanted : 4.0 / 3.0;
+        EXPECT_TRUE(waitFor([&] { return std::abs(shownAspect() - expected) < 0.01; }, 3000)) << shownAspect();
+    }
 }
 
 }  // namespace

@@ -423,3 +423,42 @@ TEST_F(FormViewTest, AltLettersOfTheMenuBarAreNotTakenByTheButtons) {
     EXPECT_EQ(cClicks, 1);
     EXPECT_EQ(dClicks, 0);
 }
+
+// The window manager draws the title-bar buttons the window's flags ask for:
+// a dialog frame never minimises or maximises, a form without icons gets a
+// bare title bar; a track bar shows its ticks on the sides it names.
+TEST(FormViewFrame, TitleBarButtonsAndTickSidesFollowTheModel) {
+    struct Case {
+        const char* what;
+        BorderStyle style;
+        BorderIcons icons;
+        bool close, minimise, maximise;
+    };
+    const Case cases[] = {
+        {"sizeable", BorderStyle::Sizeable, {}, true, true, true},
+        {"dialog", BorderStyle::Dialog, {}, true, false, false},
+        {"dialog without icons", BorderStyle::Dialog, {false, false, false}, false, false, false},
+        {"single without maximise", BorderStyle::Single, {true, true, false}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        Form form("FrameForm", "Rahmen");
+        TrackBar ticks{&form, "Ticks"};
+        ticks.setOrientation(Orientation::Vertical);
+        ticks.tickMarks = TickMarks::Both;
+        form.setBorderStyle(c.style);
+        form.setBorderIcons(c.icons);
+        QtView view;
+        view.show(form);
+        QApplication::processEvents();
+        const Qt::WindowFlags flags = view.viewOf(form).window()->windowFlags();
+        // Without CustomizeWindowHint the window manager adds every button.
+        const bool custom = flags & Qt::CustomizeWindowHint;
+        EXPECT_EQ(!custom || (flags & Qt::WindowCloseButtonHint), c.close) << c.what;
+        EXPECT_EQ(!custom || (flags & Qt::WindowMinimizeButtonHint), c.minimise) << c.what;
+        EXPECT_EQ(!custom || (flags & Qt::WindowMaximizeButtonHint), c.maximise) << c.what;
+        auto* slider = qobject_cast<QSlider*>(view.viewOf(form).widgetOf(ticks));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->tickPosition(), QSlider::TicksBothSides) << c.what;
+        view.release(form);
+    }
+}

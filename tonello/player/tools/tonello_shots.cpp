@@ -46,8 +46,9 @@ void writeLibrary(qb::KnownFolders& folders) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/tmp";
     const std::string data = folders.localAppData().value_or(home) + "/Quillbrook/Orvelia";
     const std::string music = home + "/Musik";
-    std::filesystem::create_directories(data);
-    std::filesystem::create_directories(music);
+    std::error_code ec;  // a folder that cannot be made shows as an empty library
+    std::filesystem::create_directories(data, ec);
+    std::filesystem::create_directories(music, ec);
     const double hourAgo = qb::systemNow() - 1.0 / 24;
     const struct {
         const char* list;
