@@ -1,5 +1,6 @@
 #include "tagsmith/tests/tagsmith_harness.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,27 @@ std::string writeFile(const std::string& path, const Bytes& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+Bytes fileBytes(const std::string& path) {
+    const auto raw = audiotest::readBytes(path);
+    return Bytes(raw.begin(), raw.end());
+}
+
+std::string messages(const Tagsmith& t) {
+    std::string all;
+    for (const DialogCall& c : t.dialogs.calls())
+        if (c.kind == DialogKind::Message) all += c.text + "\n";
+    return all;
+}
+
+std::string quietWav(const std::string& path, double seconds, int rate) {
+    const std::int64_t lead = rate / 2, body = static_cast<std::int64_t>(seconds * rate);
+    audiotest::writeWav(path, audiotest::makeSignal(rate, 2, lead + body + lead, [&](std::int64_t i, int) {
+                            if (i < lead || i >= lead + body) return 0.0f;
+                            return static_cast<float>(0.3 * std::sin(2 * 3.14159265358979 * 440.0 * double(i) / rate));
+                        }));
     return path;
 }
 
