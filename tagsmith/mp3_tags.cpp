@@ -16,23 +16,9 @@ namespace {
 constexpr std::size_t kFieldChars = 30;
 constexpr std::size_t kFrameSearchEnd = 32760;
 
+// Control characters are dropped from tag texts.
 void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x20) return;  // control characters are dropped
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (c >= 0x20) text::appendUtf8(out, c);
 }
 
 std::string decodeLatin1(const std::uint8_t* p, std::size_t n) {
