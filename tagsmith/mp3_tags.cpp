@@ -324,9 +324,9 @@ int firstFrameBitrate(const std::uint8_t* data, std::size_t length) {
 
 bool startsWithFrame(const std::uint8_t* data, std::size_t length) {
     if (length < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return false;
-    const int version = (data[1] >> 3) & 3;  // 0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1
-    const int layer = (data[1] >> 1) & 3;    // 0: reserved
-    const int bitrateIndex = data[2] >> 4;   // 15: not allowed
+    const int version = (data[1] >> 3) & 3;    // 0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1
+    const int layer = (data[1] >> 1) & 3;      // 0: reserved
+    const int bitrateIndex = data[2] >> 4;     // 15: not allowed
     const int rateIndex = (data[2] >> 2) & 3;  // 3: reserved
     return version != 1 && layer != 0 && bitrateIndex != 15 && rateIndex != 3;
 }

@@ -206,8 +206,8 @@ private:
     Target saveTarget(const std::string& out);
     void saveError();
 
-    bool lameRunning_ = false;  // starteLame is waiting (it does not nest)
-    bool settingMenus_ = false;  // setzemenu moves the focus: leaving a field rebuilds no name
+    bool lameRunning_ = false;      // starteLame is waiting (it does not nest)
+    bool settingMenus_ = false;     // setzemenu moves the focus: leaving a field rebuilds no name
     std::string replaceConfirmed_;  // the path "Speichern unter..." confirmed while it saves
 
     Services& services_;

@@ -108,8 +108,7 @@ bool WaveBuffer::save(const std::string& path) const {
     if (!fd) return false;
     const std::uint8_t zero = 0;
     const std::uint64_t total = headLength + dataBytes + pad;
-    const bool ok = writeAll(fd.get(), head, headLength, 0) &&
-                    writeAll(fd.get(), data_.get(), dataBytes, headLength) &&
+    const bool ok = writeAll(fd.get(), head, headLength, 0) && writeAll(fd.get(), data_.get(), dataBytes, headLength) &&
                     (!pad || writeAll(fd.get(), &zero, 1, headLength + dataBytes)) &&
                     ::ftruncate(fd.get(), static_cast<off_t>(total)) == 0;
     // A write that failed half-way (a full disk) leaves no mix of old and new sound.

@@ -24,9 +24,9 @@ public:
     static constexpr std::size_t kCapacity = 158760000;
 
     enum class LoadResult {
-        Loaded,   // a "data" chunk was read (possibly only its first kCapacity bytes)
-        NoSound,  // the file cannot be opened, is no WAV file or has no "data" chunk
-        NotPcm,   // the "fmt " chunk names a format other than integer PCM
+        Loaded,     // a "data" chunk was read (possibly only its first kCapacity bytes)
+        NoSound,    // the file cannot be opened, is no WAV file or has no "data" chunk
+        NotPcm,     // the "fmt " chunk names a format other than integer PCM
         BadLayout,  // integer PCM whose layout cannot be: a block size that is not
                     // channels x sample bytes, or more than kMaxChannels channels
     };

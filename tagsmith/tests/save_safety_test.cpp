@@ -33,8 +33,8 @@ std::map<std::string, std::size_t> hashes(const std::string& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.is_directory()) continue;
         const Bytes b = fileBytes(e.path().string());
-        h[e.path().filename().string()] = std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+        h[e.path().filename().string()] =
+            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
     }
     return h;
 }
@@ -197,7 +197,8 @@ TEST(SaveSafety, RenamingWithoutKernelSupportStillNeverReplaces) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = qb::testing::makeTempDir("rename");
-        const std::string a = writeFile(dir + "/a.mp3", bytesOf("eins")), b = writeFile(dir + "/b.mp3", bytesOf("zwei"));
+        const std::string a = writeFile(dir + "/a.mp3", bytesOf("eins")),
+                          b = writeFile(dir + "/b.mp3", bytesOf("zwei"));
         EXPECT_FALSE(renameNoReplace(a, b, c.calls));
         EXPECT_EQ(fileBytes(a), bytesOf("eins"));
         EXPECT_EQ(fileBytes(b), bytesOf("zwei"));
@@ -366,8 +367,8 @@ TEST(SaveSafety, EverySavePathLeavesEveryOtherFileAsItWas) {
     t.runPrograms();
     TMp3Form& f = t.form();
     const std::string dir = t.music;
-    taggedMp3(dir + "/Band_-_Song.mp3", 128, "Band", "Song");   // tag-only, in place
-    taggedMp3(dir + "/Band_-_Hoch.mp3", 256, "Band", "Hoch");   // re-encoded in place
+    taggedMp3(dir + "/Band_-_Song.mp3", 128, "Band", "Song");  // tag-only, in place
+    taggedMp3(dir + "/Band_-_Hoch.mp3", 256, "Band", "Hoch");  // re-encoded in place
     writeFile(dir + "/Platz.mp0", bytesOf("03\r\nLied\r\nBand\r\nAlbum\r\n"));
     for (const char* w : {"Track 3 - Intro.wav", "1 - Band - Song.wav", "03 - Band - Song.wav"})
         quietWav(dir + "/" + w, 0.5);

@@ -33,20 +33,6 @@ std::vector<unsigned char> redBlueJpeg(const QString& folder) {
                                "color=blue:size=32x32", "-filter_complex", "hstack"});
 }
 
-TEST(JpegPicture, DecodesSizeAndColours) {
-    QTemporaryDir dir;
-    const auto data = redBlueJpeg(dir.path());
-    ASSERT_FALSE(data.empty());
-    const Bitmap b = decodeJpeg(data.data(), data.size());
-    ASSERT_EQ(b.width(), 64);
-    ASSERT_EQ(b.height(), 32);
-    const Color left = b.pixel(8, 16), right = b.pixel(56, 16);
-    EXPECT_GT(redOf(left), 200);
-    EXPECT_LT(blueOf(left), 60);
-    EXPECT_GT(blueOf(right), 200);
-    EXPECT_LT(redOf(right), 60);
-}
-
 TEST(JpegPicture, BrokenDataGivesNoPictureAndCutDataWhatThereIs) {
     QTemporaryDir dir;
     const auto data = ffmpegJpeg(dir.path(), {"-f", "lavfi", "-i", "testsrc2=size=320x240"});
@@ -73,13 +59,15 @@ std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpeg, int
     return {};
 }
 
-TEST(JpegPicture, DecodesNoLargerThanItsBoxKeepingAspectAndColours) {
+// Whole without a box (0 x 0), else no larger than the box, aspect kept.
+TEST(JpegPicture, DecodesSizeAndColoursWithinItsBox) {
     QTemporaryDir dir;
     const auto data = redBlueJpeg(dir.path());
     ASSERT_FALSE(data.empty());
     const struct {
         int boxW, boxH, w, h;
-    } cases[] = {{16, 16, 16, 8}, {64, 100, 64, 32}, {0, 8, 16, 8}, {1000, 1000, 64, 32}, {20, 0, 20, 10}};
+    } cases[] = {{0, 0, 64, 32}, {16, 16, 16, 8},      {64, 100, 64, 32},
+                 {0, 8, 16, 8},  {1000, 1000, 64, 32}, {20, 0, 20, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boxW * 10000 + c.boxH);
         const Bitmap b = decodeJpeg(data.data(), data.size(), c.boxW, c.boxH);
@@ -106,9 +94,7 @@ TEST(JpegPicture, AHugeDeclaredSizeCostsOnlyItsBoxOrIsRefused) {
     EXPECT_EQ(cover.width(), 164);
     EXPECT_EQ(cover.height(), 164);
 
-    const struct {
-        int w, h;
-    } refused[] = {{20000, 100}, {100, 20000}, {16000, 6400}, {65500, 65500}};
+    const struct { int w, h; } refused[] = {{20000, 100}, {100, 20000}, {16000, 6400}, {65500, 65500}};
     for (const auto& r : refused) {
         SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
         const auto declared = withDeclaredSize(small, r.w, r.h);
