@@ -53,8 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WaveLevels levels = measure(wave);
     check(levels.peaks.size() == static_cast<std::size_t>(wave.channels()));
     check(levels.startFrame <= levels.stopFrame);
-    qb::Bitmap picture;
-    clearWavePicture(picture);
+    static qb::Bitmap picture = [] {
+        qb::Bitmap p;
+        clearWavePicture(p);
+        return p;
+    }();
     drawWaveChannel(picture, wave, wave.channels() - 1, levels);
     if (wave.fits()) {
         normalise(wave, levels);
