@@ -21,10 +21,12 @@ void appendUtf8(std::string& out, char32_t c) {
     if (c >= 0x20) text::appendUtf8(out, c);
 }
 
+// ISO-8859-1 text up to its first zero byte, control characters dropped.
 std::string decodeLatin1(const std::uint8_t* p, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n && p[i] != 0; ++i) appendUtf8(out, p[i]);
-    return out;
+    std::string latin1;
+    for (std::size_t i = 0; i < n && p[i] != 0; ++i)
+        if (p[i] >= 0x20) latin1 += static_cast<char>(p[i]);
+    return text::latin1ToUtf8(latin1);
 }
 
 std::string decodeUtf16(const std::uint8_t* p, std::size_t n, bool bigEndian) {
