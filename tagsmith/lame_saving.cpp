@@ -183,6 +183,7 @@ TMp3Form::Target TMp3Form::saveTarget(const std::string& out) {
 bool TMp3Form::moveToOutput(const std::string& out) {
     if (out == currentFile) return true;
     if (!renameNoReplace(currentFile, out)) return false;
+    if (loadedFile == currentFile) loadedFile = out;  // the loaded title now has this name
     currentFile = out;
     return true;
 }

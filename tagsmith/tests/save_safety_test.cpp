@@ -102,6 +102,27 @@ TEST(SaveSafety, AWavBuildsItsOwnNameAndNeverReplacesTheMp3LoadedBefore) {
     }
 }
 
+// A title renamed by a tag-only save is still the loaded one: re-encoded
+// later, it replaces itself without a question.
+TEST(SaveSafety, ATitleRenamedByATagSaveIsReencodedInPlace) {
+    ASSERT_TRUE(audiotest::haveLame());
+    Tagsmith t;
+    t.runPrograms();
+    TMp3Form& f = t.form();
+    f.ladedatei(taggedMp3(t.music + "/alt.mp3", 128, "Band", "Song"));
+    ASSERT_TRUE(f.directTagMode);
+    f.FileSaveItemClick();  // to its built name "Band_-_Song.mp3"
+    const std::string renamed = t.music + "/Band_-_Song.mp3";
+    ASSERT_EQ(f.currentFile, renamed);
+    const Bytes tagged = fileBytes(renamed);
+    f.WaveItemClick();
+    f.NormalItemClick();
+    f.FileSaveItemClick();
+    EXPECT_EQ(messages(t), "");
+    EXPECT_NE(fileBytes(renamed), tagged);
+    EXPECT_FALSE(fs::exists(t.music + "/alt.mp3"));
+}
+
 TEST(SaveSafety, ACutMp3LeavesNoTooBigFlagForTheTitlesAfterIt) {
     Tagsmith t;  // lame recorded, not run
     TMp3Form& f = t.form();
