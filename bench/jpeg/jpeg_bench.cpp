@@ -23,8 +23,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// A w x h baseline JPEG of soft colour gradients.
-Bytes encode(int w, int h) {
+// A w x h JPEG of soft colour gradients, baseline or progressive.
+Bytes encode(int w, int h, bool progressive = false) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -38,6 +38,7 @@ Bytes encode(int w, int h) {
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 85, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
     while (c.next_scanline < c.image_height) {
@@ -60,7 +61,7 @@ Bytes encode(int w, int h) {
 // The same picture declaring another size, cut 20 bytes after its header.
 Bytes declared(Bytes b, int w, int h) {
     for (std::size_t i = 0; i + 9 < b.size(); ++i)
-        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
             b[i + 5] = static_cast<unsigned char>(h >> 8), b[i + 6] = static_cast<unsigned char>(h);
             b[i + 7] = static_cast<unsigned char>(w >> 8), b[i + 8] = static_cast<unsigned char>(w);
         } else if (b[i] == 0xFF && b[i + 1] == 0xDA) {
@@ -85,7 +86,7 @@ void run(const char* what, const Bytes& jpeg, int boxW, int boxH) {
         b = qb::decodeJpeg(jpeg.data(), jpeg.size(), boxW, boxH);
         best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::printf("%-38s %5d x %-5d %8.2f ms  peak +%6.1f MB\n", what, b.width(), b.height(), best,
+    std::printf("%-44s %5d x %-5d %8.2f ms  peak +%6.1f MB\n", what, b.width(), b.height(), best,
                 double(peakKb() - before) / 1024.0);
 }
 
@@ -95,6 +96,9 @@ int main() {
     const Bytes real = encode(3000, 3000);
     const Bytes huge = declared(encode(16, 16), 8192, 8192);
     run("cut, declaring 8192 x 8192, box 164", huge, 164, 164);
+    // A progressive picture keeps every coefficient whatever the box: past
+    // the decoder's memory cap it is refused.
+    run("progressive, declaring 8192 x 8192, box 164", declared(encode(16, 16, true), 8192, 8192), 164, 164);
     run("3000 x 3000, box 164", real, 164, 164);
     run("3000 x 3000, no box", real, 0, 0);
     run("cut, declaring 8192 x 8192, no box", huge, 0, 0);
