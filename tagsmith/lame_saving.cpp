@@ -173,7 +173,10 @@ TMp3Form::Target TMp3Form::saveTarget(const std::string& out) {
     // A name whose state cannot be read counts as new: the final rename then
     // refuses to replace whatever stands there.
     if (fs::symlink_status(out, ec).type() == fs::file_type::not_found || ec) return Target::NewFile;
-    if (out == loadedFile || out == replaceConfirmed_) return Target::Replace;
+    // An MP3 re-encoded under its own name replaces itself; a WAV or
+    // placeholder named as the output is another file.
+    const bool itself = out == loadedFile && text::upperLatin(fs::path(out).extension().string()) == ".MP3";
+    if (itself || out == replaceConfirmed_) return Target::Replace;
     const std::string question =
         "Die Datei \"" + fs::path(out).filename().string() + "\" gibt es schon. Soll sie ersetzt werden?";
     const int answer = services_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question);

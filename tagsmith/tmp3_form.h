@@ -94,8 +94,8 @@ public:
     std::string standardFolder;
     std::string sourceFolder;
     std::string currentFile;
-    // The file whose title is loaded (MP3, WAV or placeholder): the only
-    // existing file a re-encoding may replace without asking.
+    // The file whose title is loaded (MP3, WAV or placeholder); an MP3 is the
+    // only existing file a re-encoding may replace without asking.
     std::string loadedFile;
     Mp3Buffer mp3;        // the loaded MP3 without a leading ID3v2 tag
     bool mp3Cut = false;  // the loaded MP3 was longer than the buffer (cleared by every load)
@@ -199,7 +199,7 @@ private:
     // Moves currentFile to the output path unless it is there already; false
     // (nothing moved) when another file has that name or the move fails.
     bool moveToOutput(const std::string& out);
-    // Whether a re-encoding may write to out: a new name, the loaded file
+    // Whether a re-encoding may write to out: a new name, the loaded MP3
     // itself or a name confirmed in "Speichern unter..." go ahead; for any
     // other existing file the user is asked (Keep when they say no).
     enum class Target { NewFile, Replace, Keep };

@@ -77,6 +77,7 @@ TEST(SaveSafety, AWavBuildsItsOwnNameAndNeverReplacesTheMp3LoadedBefore) {
         const std::string mp3 = taggedMp3(t.music + "/Band_-_Song.mp3", 128, "Band", "Song");
         const Bytes song = fileBytes(mp3);
         const std::string wav = quietWav(t.music + "/" + c.wav, 1.0);
+        const Bytes wavBytes = fileBytes(wav);
         f.ladedatei(mp3);
         ASSERT_EQ(f.DateinameEdit.text(), "Band_-_Song.mp3");
         f.ladedatei(wav);
@@ -99,6 +100,14 @@ TEST(SaveSafety, AWavBuildsItsOwnNameAndNeverReplacesTheMp3LoadedBefore) {
             EXPECT_TRUE(fs::exists(out));
         }
         EXPECT_TRUE(fs::exists(wav));
+        // The WAV itself named as the output is asked about too.
+        t.dialogs.clear();
+        f.ladedatei(wav);
+        f.DateinameEdit.setFocus();
+        f.DateinameEdit.setText(c.wav);
+        f.FileSaveItemClick();
+        EXPECT_EQ(messages(t), "Die Datei \"" + std::string(c.wav) + "\" gibt es schon. Soll sie ersetzt werden?\n");
+        EXPECT_EQ(fileBytes(wav), wavBytes);
     }
 }
 
