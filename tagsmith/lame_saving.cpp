@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,13 @@ bool TMp3Form::wavezump3(bool mayReplace) {
     std::string part = folderOfPath(out) + ".Tagsmith-XXXXXX";
     const int fd = ::mkstemp(part.data());
     if (fd < 0) return false;
+    // The saved file gets the permissions of any new file, not the private
+    // ones of a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const bool opened = ::fchmod(fd, 0666 & ~mask) == 0;
     ::close(fd);
+    if (!opened) return false;
     const std::vector<std::string> args = {"-b",
                                            BitrateComboBox.text(),
                                            "-h",

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/audio/decode_mp3.h"
@@ -382,6 +383,10 @@ TEST(SaveSafety, AnOutputNameOf255BytesIsSaved) {
     f.FileSaveItemClick();
     EXPECT_EQ(messages(t), "");
     EXPECT_TRUE(fs::exists(t.music + "/" + name));
+    // With the permissions of a new file, not those of a private temporary one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(t.music + "/" + name).permissions()), 0666u & ~mask);
     // No temporary file stays behind.
     int files = 0;
     for (const auto& e : fs::directory_iterator(t.music)) files += e.is_regular_file() ? 1 : 0;
