@@ -263,9 +263,12 @@ void TMp3Form::speichern() {
         const bool haveTemp = wave_->sound.fits() ? wave_->savewave(workFolder + "Temp.wav") : tempWavWhole;
         ok = haveTemp && wavezump3(target == Target::Replace);
         if (ok && CoverImage.visible()) {
+            // The cover beside it; a picture of that name is replaced only
+            // together with the title it belongs to.
             std::error_code ec;
             fs::copy_file(workFolder + "Temp.jpg", withExtension(outputPath(), ".jpg"),
-                          fs::copy_options::overwrite_existing, ec);
+                          target == Target::Replace ? fs::copy_options::overwrite_existing : fs::copy_options::none,
+                          ec);
         }
     }
     setzemenu(true);

@@ -133,6 +133,30 @@ TEST(SaveSafety, ATitleRenamedByATagSaveIsReencodedInPlace) {
     EXPECT_FALSE(fs::exists(t.music + "/alt.mp3"));
 }
 
+// A re-encoded title with a cover to a new name beside a picture of that
+// name: the picture is not the saved file and stays.
+TEST(SaveSafety, ACoverNeverReplacesAnotherPicture) {
+    ASSERT_TRUE(audiotest::haveLame());
+    Tagsmith t;
+    t.runPrograms();
+    TMp3Form& f = t.form();
+    Bytes apic{0};
+    append(apic, bytesOf("image/jpeg"));
+    apic.insert(apic.end(), {0, 3, 0});
+    append(apic, jpegPicture(16, 16, 200, 20, 20));
+    Bytes file = tagV2(3, frame("APIC", apic));
+    append(file, lameSound(256));  // above 192 kbit/s: re-encoded
+    f.ladedatei(writeFile(t.music + "/hoch.mp3", file));
+    ASSERT_TRUE(f.CoverImage.visible());
+    const std::string picture = writeFile(t.music + "/Neu.jpg", bytesOf("mein Bild"));
+    f.DateinameEdit.setFocus();
+    f.DateinameEdit.setText("Neu.mp3");
+    f.FileSaveItemClick();
+    EXPECT_EQ(messages(t), "");
+    EXPECT_TRUE(fs::exists(t.music + "/Neu.mp3"));
+    EXPECT_EQ(fileBytes(picture), bytesOf("mein Bild"));
+}
+
 TEST(SaveSafety, ACutMp3LeavesNoTooBigFlagForTheTitlesAfterIt) {
     Tagsmith t;  // lame recorded, not run
     TMp3Form& f = t.form();
