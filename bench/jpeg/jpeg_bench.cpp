@@ -11,13 +11,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/media/jpeg_picture.h"
+#include "platform/media/testing/jpeg_writer.h"
 
 namespace {
 
@@ -25,37 +25,14 @@ using Bytes = std::vector<unsigned char>;
 
 // A w x h JPEG of soft colour gradients, baseline or progressive.
 Bytes encode(int w, int h, bool progressive = false) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-    while (c.next_scanline < c.image_height) {
-        const int y = static_cast<int>(c.next_scanline);
-        for (int x = 0; x < w; ++x) {
-            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(x * 255 / w);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(y * 255 / h);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>((x + y) % 256);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes b(out, out + size);
-    jpeg_destroy_compress(&c);
-    free(out);
-    return b;
+    return qb::mediatest::encodeJpeg(
+        w, h,
+        [&](int x, int y) {
+            return std::array<unsigned char, 3>{static_cast<unsigned char>(x * 255 / w),
+                                                static_cast<unsigned char>(y * 255 / h),
+                                                static_cast<unsigned char>((x + y) % 256)};
+        },
+        85, progressive);
 }
 
 // The same picture declaring another size, cut 20 bytes after its header.
