@@ -1,20 +1,27 @@
 // Decoding and saving of the main window: lame runs as a child process that
 // the window watches every 250 ms; a re-encoded title is written to a
-// temporary file beside the target and renamed over it only when lame
+// temporary file beside the target and renamed to it only when lame
 // succeeded, so that the user's file is either the old one or the whole new one.
+// A save replaces no file but the one it saves: a re-encoding onto the name
+// of another existing file asks first, and every write on the way to lame
+// ("Temp.mp3", "Temp.wav") is checked, so that lame never encodes old or cut sound.
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/event_loop.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "platform/system/processes.h"
 #include "tagsmith/genres.h"
 #include "tagsmith/id3v1_record.h"
 #include "tagsmith/mp3_tags.h"
+#include "tagsmith/no_replace_rename.h"
 #include "tagsmith/text_form.h"
 #include "tagsmith/title_text.h"
 #include "tagsmith/tmp3_form.h"
@@ -55,21 +62,9 @@ int lastPercent(const std::string& out) {
 
 bool startsWithFrameFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::uint8_t head[2] = {};
-    if (!in.read(reinterpret_cast<char*>(head), 2)) return false;
-    return startsWithFrame(head, 2);
-}
-
-// Renames from to to unless to exists (checked and renamed in one step);
-// across file systems a copy that refuses an existing target, then the
-// source is removed.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EXDEV) return false;
-    std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) return false;
-    fs::remove(from, ec);
-    return true;
+    std::uint8_t head[4] = {};
+    if (!in.read(reinterpret_cast<char*>(head), 4)) return false;
+    return startsWithFrame(head, 4);
 }
 
 std::string folderOfPath(const std::string& path) {
@@ -111,18 +106,17 @@ bool TMp3Form::starteLame(const std::vector<std::string>& args) {
 void TMp3Form::mp3zuwave() {
     const std::string tempMp3 = workFolder + "Temp.mp3";
     const std::string tempWav = workFolder + "Temp.wav";
-    {
-        std::ofstream out(tempMp3, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            WaitLabel.setCaption("?");
-            return;
-        }
-        out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.length()));
+    // Nothing to decode (a WAV or placeholder is loaded), or "Temp.mp3" not
+    // written whole: lame does not run.
+    if (mp3.length() == 0 || !writeWholeFile(tempMp3, mp3.data(), mp3.length())) {
+        WaitLabel.setCaption("?");
+        return;
     }
     // An older "Temp.wav" must never stand for this title when lame fails.
     std::error_code ec;
     fs::remove(tempWav, ec);
     const bool ok = starteLame({"--decode", tempMp3, tempWav}) && fs::exists(tempWav, ec);
+    tempWavWhole = ok;
     WaitLabel.setCaption("*");
     WaitLabel.repaint();
     if (wave_) {
@@ -134,9 +128,20 @@ void TMp3Form::mp3zuwave() {
     setzemenu(true);
 }
 
-bool TMp3Form::wavezump3() {
+bool TMp3Form::wavezump3(bool mayReplace) {
     const std::string out = outputPath();
-    const std::string part = folderOfPath(out) + "." + fs::path(out).filename().string() + ".part";
+    // A short name of its own beside the target: an output name of up to 255
+    // bytes still leaves room for it.
+    std::string part = folderOfPath(out) + ".Tagsmith-XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0) return false;
+    // The saved file gets the permissions of any new file, not the private
+    // ones of a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const bool opened = ::fchmod(fd, 0666 & ~mask) == 0;
+    ::close(fd);
+    if (!opened) return false;
     const std::vector<std::string> args = {"-b",
                                            BitrateComboBox.text(),
                                            "-h",
@@ -159,18 +164,36 @@ bool TMp3Form::wavezump3() {
                                            part};
     bool ok = starteLame(args) && startsWithFrameFile(part);
     std::error_code ec;
-    if (ok) {
+    if (ok && mayReplace) {
         fs::rename(part, out, ec);
         ok = !ec;
+    } else if (ok) {
+        ok = renameNoReplace(part, out);  // a file that turned up meanwhile stays
     }
     if (!ok) fs::remove(part, ec);
     WaitLabel.setCaption(".");
     return ok;
 }
 
+TMp3Form::Target TMp3Form::saveTarget(const std::string& out) {
+    std::error_code ec;
+    // A name whose state cannot be read counts as new: the final rename then
+    // refuses to replace whatever stands there.
+    if (fs::symlink_status(out, ec).type() == fs::file_type::not_found || ec) return Target::NewFile;
+    // An MP3 re-encoded under its own name replaces itself; a WAV or
+    // placeholder named as the output is another file.
+    const bool itself = out == loadedFile && text::upperLatin(fs::path(out).extension().string()) == ".MP3";
+    if (itself || out == replaceConfirmed_) return Target::Replace;
+    const std::string question =
+        "Die Datei \"" + fs::path(out).filename().string() + "\" gibt es schon. Soll sie ersetzt werden?";
+    const int answer = services_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question);
+    return answer == mrYes ? Target::Replace : Target::Keep;
+}
+
 bool TMp3Form::moveToOutput(const std::string& out) {
     if (out == currentFile) return true;
     if (!renameNoReplace(currentFile, out)) return false;
+    if (loadedFile == currentFile) loadedFile = out;  // the loaded title now has this name
     currentFile = out;
     return true;
 }
@@ -226,13 +249,26 @@ void TMp3Form::speichern() {
     } else if (placeholderMode) {
         ok = speichermp0();
     } else if (waveLoaded()) {
-        // Only the sound of this title is encoded under its name.
-        wave_->savewave(workFolder + "Temp.wav");
-        ok = wavezump3();
+        const Target target = saveTarget(outputPath());
+        if (target == Target::Keep) {
+            // The user keeps the other file: nothing saved, nothing to report.
+            saveAllowed = true;
+            setzemenu(true);
+            return;
+        }
+        // Only the sound of this title is encoded under its name; a
+        // "Temp.wav" that was not written whole is never encoded.
+        // (A sound too big for the buffer is encoded from the whole "Temp.wav"
+        // that the decoder or the WAV copy wrote.)
+        const bool haveTemp = wave_->sound.fits() ? wave_->savewave(workFolder + "Temp.wav") : tempWavWhole;
+        ok = haveTemp && wavezump3(target == Target::Replace);
         if (ok && CoverImage.visible()) {
+            // The cover beside it; a picture of that name is replaced only
+            // together with the title it belongs to.
             std::error_code ec;
             fs::copy_file(workFolder + "Temp.jpg", withExtension(outputPath(), ".jpg"),
-                          fs::copy_options::overwrite_existing, ec);
+                          target == Target::Replace ? fs::copy_options::overwrite_existing : fs::copy_options::none,
+                          ec);
         }
     }
     setzemenu(true);
@@ -260,12 +296,23 @@ void TMp3Form::FileSaveAsItemClick() {
             // As if typed: leaving a tag field first rebuilds the name, not after.
             DateinameEdit.setFocus();
             DateinameEdit.setText(fs::path(chosen).filename().string());
+            // The dialog has asked before naming an existing file.
+            replaceConfirmed_ = chosen;
             speichern();
+            replaceConfirmed_.clear();
             break;
         }
         case 2:
+            // Only the sound of the loaded title: an MP3 is decoded first; a
+            // placeholder, or a WAV that did not load, has none.
             if (!waveLoaded()) mp3zuwave();
-            if (wave_) wave_->savewave(withExtension(chosen, ".wav"));
+            if (!waveLoaded()) {
+                services_.dialogs->messageBox(kNoSound, caption());
+            } else if (wave_->sound.fits() && !wave_->savewave(withExtension(chosen, ".wav"))) {
+                saveError();
+            } else if (!wave_->sound.fits()) {
+                wave_->savewave(withExtension(chosen, ".wav"));  // says that it is too big
+            }
             break;
         case 3:
             if (text_) text_->speichertext(chosen);

@@ -16,29 +16,17 @@ namespace {
 constexpr std::size_t kFieldChars = 30;
 constexpr std::size_t kFrameSearchEnd = 32760;
 
+// Control characters are dropped from tag texts.
 void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x20) return;  // control characters are dropped
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (c >= 0x20) text::appendUtf8(out, c);
 }
 
+// ISO-8859-1 text up to its first zero byte, control characters dropped.
 std::string decodeLatin1(const std::uint8_t* p, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n && p[i] != 0; ++i) appendUtf8(out, p[i]);
-    return out;
+    std::string latin1;
+    for (std::size_t i = 0; i < n && p[i] != 0; ++i)
+        if (p[i] >= 0x20) latin1 += static_cast<char>(p[i]);
+    return text::latin1ToUtf8(latin1);
 }
 
 std::string decodeUtf16(const std::uint8_t* p, std::size_t n, bool bigEndian) {
@@ -325,7 +313,7 @@ int mpegBitrate(std::uint8_t byte1, std::uint8_t byte2) {
 int firstFrameBitrate(const std::uint8_t* data, std::size_t length) {
     std::size_t q = kFrameSearchEnd;
     for (std::size_t i = 0; i < kFrameSearchEnd && i + 1 < length; ++i)
-        if (data[i] == 0xFF && (data[i + 1] & 0xF0) == 0xF0) {
+        if (startsWithFrame(data + i, length - i)) {
             q = i;
             break;
         }
@@ -337,7 +325,12 @@ int firstFrameBitrate(const std::uint8_t* data, std::size_t length) {
 }
 
 bool startsWithFrame(const std::uint8_t* data, std::size_t length) {
-    return length >= 2 && data[0] == 0xFF && (data[1] & 0xF0) == 0xF0;
+    if (length < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return false;
+    const int version = (data[1] >> 3) & 3;    // 0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1
+    const int layer = (data[1] >> 1) & 3;      // 0: reserved
+    const int bitrateIndex = data[2] >> 4;     // 15: not allowed
+    const int rateIndex = (data[2] >> 2) & 3;  // 3: reserved
+    return version != 1 && layer != 0 && bitrateIndex != 15 && rateIndex != 3;
 }
 
 }  // namespace qb::tagsmith

@@ -59,10 +59,12 @@ std::string decodeFrameText(const std::uint8_t* content, std::size_t size);
 // The bitrate in kbit/s of an MPEG audio frame header's second and third
 // byte by the published tables; 0 for free format and invalid values.
 int mpegBitrate(std::uint8_t byte1, std::uint8_t byte2);
-// The source bitrate of the loaded sound: the first frame header below
+// The source bitrate of the loaded sound: the first valid frame header below
 // position 32760 (else the bytes at 32760), 128 where the tables give 0.
 int firstFrameBitrate(const std::uint8_t* data, std::size_t length);
-// The sound begins with a frame header (FF, then a byte with its upper four bits set).
+// The sound begins with a valid MPEG audio frame header of any version
+// (MPEG-1, MPEG-2, MPEG-2.5) and layer: an 11-bit sync, then no reserved
+// version, layer, bitrate or sample rate value.
 bool startsWithFrame(const std::uint8_t* data, std::size_t length);
 
 }  // namespace qb::tagsmith

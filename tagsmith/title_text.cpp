@@ -147,6 +147,9 @@ WavNameData titleFromWavName(std::string_view fileName) {
     }
     std::string rest;
     for (const auto c : cs) rest += c;
+    // What still separates the number from the names ("Track 3 - Intro",
+    // "03 - Band - Song") belongs to neither.
+    rest.erase(0, rest.find_first_not_of(" -_."));
     const auto dash = rest.find('-');
     if (dash == std::string::npos) {
         d.artist = "Unknown";
@@ -155,6 +158,8 @@ WavNameData titleFromWavName(std::string_view fileName) {
         d.artist = rest.substr(0, dash);
         d.title = std::string(text::leftChars(std::string_view(rest).substr(dash + 1), 30));
     }
+    // Every WAV name gives an artist, so that it builds its own output name.
+    if (d.artist.find_first_not_of(' ') == std::string::npos) d.artist = "Unknown";
     return d;
 }
 

@@ -1,17 +1,17 @@
 #include "tagsmith/tmp3_form.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
+#include "platform/media/jpeg_picture.h"
 #include "platform/settings/settings_key.h"
 #include "platform/system/known_folders.h"
 #include "platform/system/processes.h"
 #include "tagsmith/genres.h"
 #include "tagsmith/help_about.h"
-#include "tagsmith/jpeg_picture.h"
 #include "tagsmith/mp3_tags.h"
 #include "tagsmith/text_form.h"
 #include "tagsmith/tagsmith_settings.h"
@@ -33,25 +33,6 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
-
-bool writeBytes(const std::string& path, const std::uint8_t* data, std::size_t n) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
-    return static_cast<bool>(out);
-}
-
-// Copies a file in blocks of 1 MiB through buf; nothing when either file cannot be opened.
-void kopieredatei(const std::string& from, const std::string& to, std::uint8_t* buf) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    constexpr std::streamsize kBlock = 1048576;
-    while (in) {
-        in.read(reinterpret_cast<char*>(buf), kBlock);
-        out.write(reinterpret_cast<const char*>(buf), in.gcount());
-    }
-}
 
 }  // namespace
 
@@ -161,8 +142,11 @@ void TMp3Form::clearForMp3() {
 void TMp3Form::lademp3(const std::string& p) {
     clearForMp3();
     mp3Cut = false;
+    tempWavWhole = false;
+    loadedFile.clear();
     if (mp3.load(p, mp3Cut)) {
         setCaptionFromPath(p);
+        loadedFile = p;
         directTagMode = startsWithFrame(mp3.data(), mp3.length());
         TagFields f;
         TagPicture pic;
@@ -171,14 +155,15 @@ void TMp3Form::lademp3(const std::string& p) {
             if (pic.kind != TagPicture::Kind::None) {
                 const std::uint8_t* bytes = pic.bytes(mp3.data());
                 if (pic.kind == TagPicture::Kind::Jpeg) {
-                    Bitmap b;
-                    writeBytes(workFolder + "Temp.jpg", bytes, pic.length);
-                    if (decodeJpeg(bytes, pic.length, b)) {
+                    writeWholeFile(workFolder + "Temp.jpg", bytes, pic.length);
+                    // Decoded at most at the size the cover is shown at.
+                    Bitmap b = decodeJpeg(bytes, pic.length, CoverImage.width(), CoverImage.height());
+                    if (!b.empty()) {
                         CoverImage.setBitmap(std::move(b));
                         CoverImage.show();
                     }
                 } else {
-                    writeBytes(workFolder + "Temp.png", bytes, pic.length);
+                    writeWholeFile(workFolder + "Temp.png", bytes, pic.length);
                 }
             }
             mp3.dropFront(end);
@@ -213,7 +198,13 @@ void TMp3Form::ladewavdatei(const std::string& p) {
     setzemenu(false);
     directTagMode = placeholderMode = false;
     if (wave_) wave_->waveLoaded = false;
-    kopieredatei(p, workFolder + "Temp.wav", mp3.data());
+    // Nothing of the file loaded before stands for this one: not its sound
+    // in the MP3 buffer, not its size, not its output name.
+    mp3.clear();
+    mp3Cut = false;
+    loadedFile = p;
+    DateinameEdit.setText("*.mp3");
+    tempWavWhole = copyWholeFile(p, workFolder + "Temp.wav");
     CoverImage.hide();
     const WavNameData d = titleFromWavName(p);
     KuenstlerEdit.setText(d.artist);
@@ -233,6 +224,9 @@ void TMp3Form::lademp0(const std::string& p) {
     setzemenu(false);
     directTagMode = placeholderMode = false;
     if (wave_) wave_->waveLoaded = false;
+    mp3.clear();  // a placeholder has no sound
+    mp3Cut = tempWavWhole = false;
+    loadedFile = p;
     CoverImage.hide();
     AlbumEdit.clear();
     KommentarEdit.clear();
@@ -267,6 +261,14 @@ void TMp3Form::setzedateiname() {
 }
 
 void TMp3Form::setzemenu(bool ein) {
+    // The focus passes through the fields below; that is no edit of them.
+    const bool nested = settingMenus_;
+    settingMenus_ = true;
+    setzemenuFields(ein);
+    settingMenus_ = nested;
+}
+
+void TMp3Form::setzemenuFields(bool ein) {
     BitrateComboBox.setEnabled(true);
     BitrateComboBox.setFocus();
     repaint();
@@ -334,6 +336,9 @@ void TMp3Form::FileNewItemClick() {
     BitrateComboBox.setText("192");
     DateiListBox.items().clear();
     directTagMode = placeholderMode = saveAllowed = false;
+    mp3.clear();
+    mp3Cut = tempWavWhole = false;
+    loadedFile.clear();
     if (wave_) wave_->waveLoaded = false;
     setzemenu(true);
 }
@@ -429,7 +434,9 @@ void TMp3Form::EditChange() {
     setzedateiname();
 }
 
-void TMp3Form::EditExit() { setzedateiname(); }
+void TMp3Form::EditExit() {
+    if (!settingMenus_) setzedateiname();
+}
 
 void TMp3Form::TitelnrUCheckBoxClick() {
     const bool on = TitelnrUCheckBox.checked();

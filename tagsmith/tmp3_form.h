@@ -55,8 +55,9 @@ public:
     bool starteLame(const std::vector<std::string>& args);
     // "Temp.mp3" -> lame --decode -> "Temp.wav" -> the wave window.
     void mp3zuwave();
-    // "Temp.wav" -> lame -> the output path, through a temporary file beside it.
-    bool wavezump3();
+    // "Temp.wav" -> lame -> the output path, through a temporary file beside
+    // it; an existing file of that name is replaced only when mayReplace.
+    bool wavezump3(bool mayReplace = false);
     void speichern();
     bool speichertag();
     bool speichermp0();
@@ -93,8 +94,15 @@ public:
     std::string standardFolder;
     std::string sourceFolder;
     std::string currentFile;
+    // The file whose title is loaded (MP3, WAV or placeholder); an MP3 is the
+    // only existing file a re-encoding may replace without asking.
+    std::string loadedFile;
     Mp3Buffer mp3;        // the loaded MP3 without a leading ID3v2 tag
-    bool mp3Cut = false;  // the file was longer than the buffer
+    bool mp3Cut = false;  // the loaded MP3 was longer than the buffer (cleared by every load)
+    // "Temp.wav" holds the whole sound of the loaded title (written by the
+    // WAV copy or the decoder); what is encoded when the sound did not fit
+    // into the wave buffer.
+    bool tempWavWhole = false;
     int sourceBitrate = 0;
     bool directTagMode = false;
     bool placeholderMode = false;
@@ -102,6 +110,7 @@ public:
     int autoStep = 0;
     std::string lameOutput;  // what the last lame run wrote
     static constexpr const char* kSaveError = "Fehler beim Speichern";
+    static constexpr const char* kNoSound = "Dieser Titel hat keinen Klang, der gespeichert werden könnte.";
     static constexpr const char* kLame = "lame";
 
     // Menus.
@@ -181,6 +190,7 @@ public:
 
 private:
     void design();
+    void setzemenuFields(bool ein);
     void clearForMp3();
     // Load an entry of the file list by its extension.
     void ladeEintrag(const std::string& path);
@@ -189,9 +199,16 @@ private:
     // Moves currentFile to the output path unless it is there already; false
     // (nothing moved) when another file has that name or the move fails.
     bool moveToOutput(const std::string& out);
+    // Whether a re-encoding may write to out: a new name, the loaded MP3
+    // itself or a name confirmed in "Speichern unter..." go ahead; for any
+    // other existing file the user is asked (Keep when they say no).
+    enum class Target { NewFile, Replace, Keep };
+    Target saveTarget(const std::string& out);
     void saveError();
 
-    bool lameRunning_ = false;  // starteLame is waiting (it does not nest)
+    bool lameRunning_ = false;      // starteLame is waiting (it does not nest)
+    bool settingMenus_ = false;     // setzemenu moves the focus: leaving a field rebuilds no name
+    std::string replaceConfirmed_;  // the path "Speichern unter..." confirmed while it saves
 
     Services& services_;
     TAboutBox* about_ = nullptr;

@@ -27,11 +27,14 @@ void put16(std::uint8_t* p, std::uint32_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-// What this buffer can hold and write back: integer PCM whose frames are
-// whole samples of 1 to 4 bytes.
-bool usable(const WavFormat& f) {
-    return f.integerPcm() && f.channels >= 1 && f.rate >= 1 && f.bits >= 1 && f.bits <= 32 &&
-           (f.blockAlign == 0 || f.blockAlign == f.containerBytes * f.channels);
+// What this buffer can hold and write back: integer PCM of samples of 1 to
+// 4 bytes.
+bool usable(const WavFormat& f) { return f.integerPcm() && f.rate >= 1 && f.bits >= 1 && f.bits <= 32; }
+
+// A layout that can be: frames of whole samples, a channel count a sound
+// card has (the levels keep a table per channel).
+bool possibleLayout(const WavFormat& f) {
+    return f.channels >= 1 && f.channels <= WaveBuffer::kMaxChannels && f.blockAlign == f.containerBytes * f.channels;
 }
 
 // Writes n bytes at offset; false on a write error.
@@ -65,6 +68,7 @@ WaveBuffer::LoadResult WaveBuffer::load(const std::string& path) {
     WavFormat fmt;
     if (!parseWavFormat(chunks.fmtBytes.data(), chunks.fmtSize, fmt)) return LoadResult::NoSound;
     if (!usable(fmt)) return LoadResult::NotPcm;
+    if (!possibleLayout(fmt)) return LoadResult::BadLayout;
 
     const std::int64_t frameSize = fmt.containerBytes * fmt.channels;
     const std::int64_t capacity = static_cast<std::int64_t>(kCapacity) / frameSize * frameSize;
@@ -104,9 +108,12 @@ bool WaveBuffer::save(const std::string& path) const {
     if (!fd) return false;
     const std::uint8_t zero = 0;
     const std::uint64_t total = headLength + dataBytes + pad;
-    return writeAll(fd.get(), head, headLength, 0) && writeAll(fd.get(), data_.get(), dataBytes, headLength) &&
-           (!pad || writeAll(fd.get(), &zero, 1, headLength + dataBytes)) &&
-           ::ftruncate(fd.get(), static_cast<off_t>(total)) == 0;
+    const bool ok = writeAll(fd.get(), head, headLength, 0) && writeAll(fd.get(), data_.get(), dataBytes, headLength) &&
+                    (!pad || writeAll(fd.get(), &zero, 1, headLength + dataBytes)) &&
+                    ::ftruncate(fd.get(), static_cast<off_t>(total)) == 0;
+    // A write that failed half-way (a full disk) leaves no mix of old and new sound.
+    if (!ok && ::ftruncate(fd.get(), 0) != 0) return false;
+    return ok;
 }
 
 void WaveBuffer::setFrameCount(std::int64_t n) {

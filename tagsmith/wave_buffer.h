@@ -24,10 +24,14 @@ public:
     static constexpr std::size_t kCapacity = 158760000;
 
     enum class LoadResult {
-        Loaded,   // a "data" chunk was read (possibly only its first kCapacity bytes)
-        NoSound,  // the file cannot be opened, is no WAV file or has no "data" chunk
-        NotPcm,   // the "fmt " chunk names a format other than integer PCM
+        Loaded,     // a "data" chunk was read (possibly only its first kCapacity bytes)
+        NoSound,    // the file cannot be opened, is no WAV file or has no "data" chunk
+        NotPcm,     // the "fmt " chunk names a format other than integer PCM
+        BadLayout,  // integer PCM whose layout cannot be: a block size that is not
+                    // channels x sample bytes, or more than kMaxChannels channels
     };
+    // More channels than any sound card plays.
+    static constexpr int kMaxChannels = 32;
 
     WaveBuffer() : data_(new std::uint8_t[kCapacity]) {}
 
@@ -35,7 +39,8 @@ public:
     // of the file) with one read; chunks after it are not sound.
     LoadResult load(const std::string& path);
     // Writes the header bytes, the "fmt " chunk and the frames; false when
-    // the file cannot be written. Callers check `fits()` first.
+    // the file cannot be written whole (then it is left empty). Callers check
+    // `fits()` first.
     bool save(const std::string& path) const;
     // Forgets the sound (the layout stays).
     void clear() {

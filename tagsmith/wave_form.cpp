@@ -88,18 +88,17 @@ long long TWaveForm::ladewave(const std::string& dname) {
     waveLoaded = r == WaveBuffer::LoadResult::Loaded;
     if (!batchRun()) {
         if (r == WaveBuffer::LoadResult::NotPcm) services_.dialogs->messageBox(kNotPcm, "Tagsmith");
+        else if (r == WaveBuffer::LoadResult::BadLayout) services_.dialogs->messageBox(kBadLayout, "Tagsmith");
         else if (!sound.fits()) services_.dialogs->messageBox(kTooBigToNormalise, "Tagsmith");
     }
     return waveLoaded ? sound.frameCount() : 0;
 }
 
-void TWaveForm::savewave(const std::string& dname) {
-    if (!waveLoaded) return;  // the buffer holds no sound of the current title
-    if (sound.fits()) {
-        sound.save(dname);  // a file that cannot be written is silently not written
-        return;
-    }
+bool TWaveForm::savewave(const std::string& dname) {
+    if (!waveLoaded) return false;  // the buffer holds no sound of the current title
+    if (sound.fits()) return sound.save(dname);
     if (std::filesystem::path(dname).filename() != "Temp.wav") services_.dialogs->messageBox(kTooBigToSave, "Tagsmith");
+    return false;
 }
 
 void TWaveForm::waveanzeige(bool) {

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kTooBigToNormalise = "Normalisieren nicht möglich, die Datei ist zu gross";
     static constexpr const char* kTooBigToSave = "Speichern nicht möglich, die Datei ist zu gross";
     static constexpr const char* kNotPcm = "Dateiformat nicht unterstützt (nur PCM)";
+    static constexpr const char* kBadLayout =
+        "Die WAV-Datei ist beschädigt: Kanalzahl und Blockgröße passen nicht zusammen.";
 
     explicit TWaveForm(Services& services);
     void FormCreate(const SettingsKey& key);
@@ -39,8 +41,9 @@ public:
 
     // Reads the sound of a WAV file into the wave buffer; the frames read.
     long long ladewave(const std::string& dname);
-    // Writes the wave buffer as a WAV file when the whole sound is in it.
-    void savewave(const std::string& dname);
+    // Writes the wave buffer as a WAV file when the whole sound is in it;
+    // true only when it was written whole.
+    bool savewave(const std::string& dname);
     // Measures the sound (peaks, start, stop), draws it, fills the labels and
     // shows the window. geteilt: the first and the last 40 seconds.
     void waveanzeige(bool geteilt);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +58,59 @@ bool readRegularFile(const std::string& path, std::string& out) {
         if (r == 0) return true;
         out.append(buf, static_cast<std::size_t>(r));
     }
+}
+
+namespace {
+
+bool writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Ends a whole-file write: closes fd; on failure empties the file.
+bool finishWrite(int fd, bool ok) {
+    if (!ok && ::ftruncate(fd, 0) != 0) ok = false;  // emptied where that still works
+    return ::close(fd) == 0 && ok;
+}
+
+int openForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+}
+
+}  // namespace
+
+bool writeWholeFile(const std::string& path, const void* data, std::size_t n) {
+    const int fd = openForWriting(path);
+    if (fd < 0) return false;
+    return finishWrite(fd, writeAll(fd, static_cast<const char*>(data), n));
+}
+
+bool copyWholeFile(const std::string& from, const std::string& to) {
+    UniqueFd in(openRegularFile(from));
+    if (!in) return false;
+    const int fd = openForWriting(to);
+    if (fd < 0) return false;
+    std::unique_ptr<char[]> buf(new char[1 << 20]);
+    bool ok = true;
+    for (;;) {
+        const ssize_t r = ::read(in.get(), buf.get(), 1 << 20);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            ok = r == 0;
+            break;
+        }
+        if (!writeAll(fd, buf.get(), static_cast<std::size_t>(r))) {
+            ok = false;
+            break;
+        }
+    }
+    return finishWrite(fd, ok);
 }
 
 UniqueFd::~UniqueFd() {

@@ -5,6 +5,7 @@
 // a descriptor in ordinary blocking mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,13 @@ std::FILE* openRegularFileStream(const std::string& path);
 
 // The whole content of a regular file; false when it cannot be read.
 bool readRegularFile(const std::string& path, std::string& out);
+
+// Writes n bytes as the whole new content of path (created or emptied);
+// false when any write or the close fails (a disk that filled up), and then
+// the file is left empty, so that no mix of old and new content remains.
+bool writeWholeFile(const std::string& path, const void* data, std::size_t n);
+// The same with the content of the regular file from, read in blocks.
+bool copyWholeFile(const std::string& from, const std::string& to);
 
 // Owns one descriptor and closes it at the end of its scope.
 class UniqueFd {

@@ -29,7 +29,7 @@ char32_t decode(std::string_view s, std::size_t i, std::size_t n) {
     }
 }
 
-void encode(char32_t c, std::string& out) {
+void appendUtf8Char(char32_t c, std::string& out) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -81,10 +81,12 @@ std::vector<std::string_view> chars(std::string_view s) {
     return out;
 }
 
+void appendUtf8(std::string& out, char32_t c) { appendUtf8Char(c, out); }
+
 std::string latin1ToUtf8(std::string_view latin1) {
     std::string out;
     out.reserve(latin1.size());
-    for (char ch : latin1) encode(static_cast<unsigned char>(ch), out);
+    for (char ch : latin1) appendUtf8Char(static_cast<unsigned char>(ch), out);
     return out;
 }
 
@@ -106,7 +108,7 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        encode(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b, out);
+        appendUtf8Char(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b, out);
     }
     return out;
 }
@@ -133,12 +135,12 @@ std::string decodeTextBytes(std::string_view bytes) {
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
             const char32_t low = unit(i + 2);
             if (low >= 0xDC00 && low < 0xE000) {
-                encode(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
+                appendUtf8Char(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
                 i += 2;
                 continue;
             }
         }
-        encode(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u, out);
+        appendUtf8Char(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u, out);
     }
     return out;
 }
@@ -168,7 +170,7 @@ std::string upperLatin(std::string_view utf8) {
             out += utf8[i];  // an invalid byte passes unchanged
         } else {
             if (c >= 0xE0 && c <= 0xFE && c != 0xF7) c -= 32;
-            encode(c, out);
+            appendUtf8Char(c, out);
         }
         i += n;
     }

@@ -24,6 +24,9 @@ std::string_view leftChars(std::string_view s, std::size_t n);
 // Split into characters: each element is the bytes of one character.
 std::vector<std::string_view> chars(std::string_view s);
 
+// One code point (up to U+10FFFF) appended as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 // ISO-8859-1 bytes to UTF-8 and back; characters outside Latin-1 become '?'.
 std::string latin1ToUtf8(std::string_view latin1);
 std::string utf8ToLatin1(std::string_view utf8);

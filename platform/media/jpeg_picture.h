@@ -1,6 +1,12 @@
 #pragma once
-// JPEG pictures decoded into bitmaps (libjpeg): the still pictures of the
-// video window and the pictures Singalo shows.
+// JPEG pictures decoded into bitmaps (libjpeg): the covers of Tagsmith, the
+// still picture of the video window and the pictures Singalo shows.
+//
+// A picture is decoded no larger than the box it is shown in: libjpeg scales
+// by 1/2, 1/4 or 1/8 while decoding, and what is still larger is averaged
+// down, so a picture that declares a huge size in a few bytes costs no more
+// memory than its box. Pictures declaring more than kMaxJpegPixels pixels or
+// a side above kMaxJpegSide are refused before anything is decoded.
 
 #include <cstddef>
 
@@ -8,8 +14,13 @@
 
 namespace qb {
 
-// An empty bitmap when the data is not a JPEG picture; a picture cut off
-// after its header decodes as far as its data goes (the rest grey).
-Bitmap decodeJpeg(const unsigned char* data, std::size_t size);
+inline constexpr int kMaxJpegSide = 16384;
+inline constexpr long long kMaxJpegPixels = 100'000'000;
+
+// An empty bitmap when the data is not a JPEG picture or declares a size
+// beyond the limits; a picture cut off after its header decodes as far as
+// its data goes (the rest grey). maxWidth and maxHeight (0: no bound) give the
+// box: the result keeps the picture's aspect and fits into it.
+Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth = 0, int maxHeight = 0);
 
 }  // namespace qb

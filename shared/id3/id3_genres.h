@@ -1,15 +1,21 @@
 #pragma once
-// Id3Genres: the genre names indexed by the ID3v1 genre byte (0..127). Entries
-// 0..125 are the published list with its common extension; entry 82 is
-// "Schlager"; 126 and 127 are "Unknown".
+// The ID3v1 genre names, one table for the whole suite.
+//
+// Id3GenreNames: the published list with its common extension, indexed by
+// the genre byte 0..125 (82 is "National Folk"), spelled "AlternRock",
+// "Psychadelic", "Bebob", "Acapella" and "Rock & Roll" where lists differ.
+// Id3Genres: the suite's reading of a genre byte 0..127 in title lines:
+// entry 82 is "Schlager", 126 and 127 are "Unknown". Tagsmith builds its
+// genre list from Id3GenreNames.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace qb {
 
 // clang-format off: eight names a row, numbered
-inline constexpr std::array<std::string_view, 128> Id3Genres = {
+inline constexpr std::array<std::string_view, 126> Id3GenreNames = {
     "Blues",
     "Classic Rock",
     "Country",
@@ -92,7 +98,7 @@ inline constexpr std::array<std::string_view, 128> Id3Genres = {
     "Hard Rock",  // 72
     "Folk",
     "Folk-Rock",
-    "Schlager",
+    "National Folk",
     "Swing",
     "Fast Fusion",
     "Bebob",
@@ -103,9 +109,9 @@ inline constexpr std::array<std::string_view, 128> Id3Genres = {
     "Avantgarde",
     "Gothic Rock",
     "Progressive Rock",
-    "Psychedelic Rock",  // 88
+    "Psychedelic Rock",
     "Symphonic Rock",
-    "Slow Rock",  // 94
+    "Slow Rock",  // 88
     "Big Band",
     "Chorus",
     "Easy Listening",
@@ -136,9 +142,15 @@ inline constexpr std::array<std::string_view, 128> Id3Genres = {
     "Acapella",
     "Euro-House",
     "Dance Hall",
-    "Unknown",
-    "Unknown",  // 120
 };
 // clang-format on
+
+inline constexpr std::array<std::string_view, 128> Id3Genres = [] {
+    std::array<std::string_view, 128> names{};
+    for (std::size_t i = 0; i < Id3GenreNames.size(); ++i) names[i] = Id3GenreNames[i];
+    names[82] = "Schlager";
+    names[126] = names[127] = "Unknown";
+    return names;
+}();
 
 }  // namespace qb

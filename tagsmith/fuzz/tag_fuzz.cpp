@@ -1,11 +1,13 @@
 // libFuzzer target for the tag editor's MP3 reading: the ID3v2 frame reader,
-// the ID3v1 reader, the first frame's bitrate and the file-name rules. The
-// input is taken as the bytes of a whole loaded file.
+// the cover picture decoded at the size the window shows it, the ID3v1
+// reader, the first frame's bitrate and the file-name rules. The input is
+// taken as the bytes of a whole loaded file.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/core/text.h"
+#include "platform/media/jpeg_picture.h"
 #include "tagsmith/genres.h"
 #include "tagsmith/mp3_tags.h"
 #include "tagsmith/title_text.h"
@@ -36,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pic.kind != TagPicture::Kind::None) {
             if (pic.copy.empty()) check(pic.offset + pic.length <= size && pic.offset >= 10);
             else check(pic.offset == 0 && pic.length == pic.copy.size());
+            if (pic.kind == TagPicture::Kind::Jpeg) {
+                // The cover box of the main window.
+                const qb::Bitmap cover = qb::decodeJpeg(pic.bytes(data), pic.length, 164, 164);
+                check(cover.width() <= 164 && cover.height() <= 164);
+            }
         }
     } else if (hasId3v1(data, size)) {
         readId3v1(data + size - 128, f);

@@ -42,7 +42,7 @@ std::vector<std::string> mp3sIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string n = e.path().filename().string();
-        if (n.size() > 4 && n.substr(n.size() - 4) != ".wav" && n.substr(n.size() - 4) != ".txt") names.push_back(n);
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".mp3") names.push_back(n);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -116,6 +116,33 @@ TEST(Lademp3, PngIsWrittenNotShownAndDamagedJpegSkipped) {
     EXPECT_TRUE(f.KuenstlerEdit.enabled());  // the window is not left locked
 }
 
+// A cover of a few hundred bytes that declares 8192 x 8192 pixels is decoded
+// at the size of the cover box, not whole.
+TEST(Lademp3, AHugeDeclaredCoverIsDecodedAtTheSizeItIsShown) {
+    Tagsmith t;
+    TMp3Form& f = t.form();
+    Bytes jpeg = jpegPicture(16, 16, 10, 200, 10);
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x20;  // 8192
+            jpeg[i + 6] = jpeg[i + 8] = 0;
+        } else if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            jpeg.resize(i + 20);  // cut after its header: libjpeg pads the rest
+            break;
+        }
+    Bytes pic{0};
+    append(pic, bytesOf("image/jpeg"));
+    pic.insert(pic.end(), {0, 3, 0});
+    append(pic, jpeg);
+    Bytes file = tagV2(3, frame("APIC", pic));
+    append(file, lameSound(128));
+    f.ladedatei(writeFile(t.home + "/m/riesig.mp3", file));
+    ASSERT_TRUE(f.CoverImage.visible());
+    EXPECT_LE(f.CoverImage.bitmap().width(), f.CoverImage.width());
+    EXPECT_LE(f.CoverImage.bitmap().height(), f.CoverImage.height());
+    EXPECT_GT(f.CoverImage.bitmap().width(), 0);
+}
+
 TEST(Lademp3, OldTagVersionGivesNoTitleData) {
     Tagsmith t;
     TMp3Form& f = t.form();

@@ -22,18 +22,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-Bytes fileBytes(const std::string& p) {
-    const auto raw = audiotest::readBytes(p);
-    return Bytes(raw.begin(), raw.end());
-}
-
-std::string messages(const Tagsmith& t) {
-    std::string all;
-    for (const DialogCall& c : t.dialogs.calls())
-        if (c.kind == DialogKind::Message) all += c.text + "\n";
-    return all;
-}
-
 // The ID3v1 fields of a file's last 128 bytes.
 TagFields tagOf(const Bytes& file) {
     TagFields f;
@@ -61,16 +49,6 @@ std::string taggedMp3(const Tagsmith& t, const std::string& name, bool withTag =
     Bytes file = lameSound(128);
     if (withTag) append(file, tagV1("Song", "Band", "Album", "1999", "", 7, 17));
     return writeFile(t.music + "/" + name, file);
-}
-
-// A WAV title of quiet sine between silences: normalising raises and trims it.
-std::string quietWav(const std::string& path, double seconds = 2.0) {
-    const std::int64_t lead = 22050, body = static_cast<std::int64_t>(seconds * 44100);
-    audiotest::writeWav(path, audiotest::makeSignal(44100, 2, lead + body + lead, [&](std::int64_t i, int) {
-                            if (i < lead || i >= lead + body) return 0.0f;
-                            return static_cast<float>(0.3 * std::sin(2 * 3.14159265358979 * 440.0 * double(i) / 44100));
-                        }));
-    return path;
 }
 
 TEST(Saving, TagOnlyUnderANewNameRenamesAndChangesOnlyTheLast128Bytes) {
@@ -303,8 +281,10 @@ TEST(Saving, AFailedOrKilledLameLeavesTheUsersFilesAsTheyWere) {
         const std::string out = f.outputPath();
         writeFile(out, bytesOf("die alte Datei"));
         t.standIn("lame", s.script);
+        t.dialogs.answerMessage(mrYes);  // replace the old file
         f.FileSaveItemClick();
-        EXPECT_EQ(messages(t), "Fehler beim Speichern\n");
+        EXPECT_EQ(messages(t), "Die Datei \"" + fs::path(out).filename().string() +
+                                   "\" gibt es schon. Soll sie ersetzt werden?\nFehler beim Speichern\n");
         EXPECT_EQ(fileBytes(out), bytesOf("die alte Datei"));
         EXPECT_EQ(filesIn(t.music), (std::vector<std::string>{"Band - Song.wav", fs::path(out).filename().string()}));
         EXPECT_TRUE(f.FileSaveItem.enabled());

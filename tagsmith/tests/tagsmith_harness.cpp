@@ -1,14 +1,15 @@
 #include "tagsmith/tests/tagsmith_harness.h"
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
-#include <jpeglib.h>
-
 #include "platform/audio/testing/lame.h"
 #include "platform/audio/testing/wav_writer.h"
+#include "platform/media/testing/jpeg_writer.h"
 #include "platform/testing/temp_home.h"
 
 namespace qb::tagsmith::testing {
@@ -62,32 +63,35 @@ std::string writeFile(const std::string& path, const Bytes& bytes) {
     return path;
 }
 
+Bytes fileBytes(const std::string& path) {
+    const auto raw = audiotest::readBytes(path);
+    return Bytes(raw.begin(), raw.end());
+}
+
+std::string messages(const Tagsmith& t) {
+    std::string all;
+    for (const DialogCall& c : t.dialogs.calls())
+        if (c.kind == DialogKind::Message) all += c.text + "\n";
+    return all;
+}
+
+std::string quietWav(const std::string& path, double seconds, int rate) {
+    const std::int64_t lead = rate / 2, body = static_cast<std::int64_t>(seconds * rate);
+    audiotest::writeWav(path, audiotest::makeSignal(rate, 2, lead + body + lead, [&](std::int64_t i, int) {
+                            if (i < lead || i >= lead + body) return 0.0f;
+                            return static_cast<float>(0.3 * std::sin(2 * 3.14159265358979 * 440.0 * double(i) / rate));
+                        }));
+    return path;
+}
+
 Bytes jpegPicture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-    for (int x = 0; x < w; ++x) row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes result(out, out + size);
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return result;
+    const auto jpeg = mediatest::encodeJpeg(
+        w, h,
+        [&](int, int) {
+            return std::array<unsigned char, 3>{r, g, b};
+        },
+        95);
+    return Bytes(jpeg.begin(), jpeg.end());
 }
 
 }  // namespace qb::tagsmith::testing

@@ -47,6 +47,13 @@ struct Tagsmith {
 const Bytes& lameSound(int kbit);
 // Writes bytes to a file; the path.
 std::string writeFile(const std::string& path, const Bytes& bytes);
+// The whole content of a file (empty when it cannot be read).
+Bytes fileBytes(const std::string& path);
+// The texts of the message boxes shown so far, each ended by a line break.
+std::string messages(const Tagsmith& t);
+// A WAV title of quiet sine between half-second silences: normalising raises
+// and trims it; the path.
+std::string quietWav(const std::string& path, double seconds = 2.0, int rate = 44100);
 // A small JPEG picture of w x h pixels, one colour.
 Bytes jpegPicture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 

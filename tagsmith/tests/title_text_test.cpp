@@ -51,6 +51,12 @@ TEST(WavName, TrackArtistAndTitle) {
         {"/x/Intro.wav", 1, "Unknown", "Intro"},
         {"/x/7_Band-Song.wav", 7, "Band", "Song"},
         {"/x/Bänd-Lied über alles was man so singen kann.wav", 1, "Bänd", "Lied über alles was man so sin"},
+        // Separators left between the number and the names: never an empty artist.
+        {"/x/Track 3 - Intro.wav", 3, "Unknown", "Intro"},
+        {"/x/1 - Band - Song.wav", 1, "Band ", " Song"},
+        {"/x/03 - Band - Song.wav", 3, "Band ", " Song"},
+        {"/x/12_-_Band-Song.wav", 12, "Band", "Song"},
+        {"/x/ - Lied.wav", 1, "Unknown", "Lied"},
     };
     for (const Case& c : cases) {
         const WavNameData d = titleFromWavName(c.name);

@@ -40,13 +40,6 @@ Bytes title(double leadSeconds, double bodySeconds, double tailSeconds, std::int
                                   })));
 }
 
-std::string messages(const Tagsmith& t) {
-    std::string all;
-    for (const DialogCall& c : t.dialogs.calls())
-        if (c.kind == DialogKind::Message) all += c.text + "\n";
-    return all;
-}
-
 TEST(WaveForm, ThreeMinutesAtHalfScaleBecomeFullScaleAndTrimmed) {
     Tagsmith t;
     TMp3Form& f = t.form();

@@ -12,16 +12,16 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/audio/testing/lame.h"
 #include "platform/audio/testing/wav_writer.h"
+#include "platform/media/testing/jpeg_writer.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
@@ -36,37 +36,16 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 Bytes coverJpeg(int w, int h) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-    while (c.next_scanline < c.image_height) {
-        const int y = static_cast<int>(c.next_scanline);
-        for (int x = 0; x < w; ++x) {
+    return qb::mediatest::encodeJpeg(
+        w, h,
+        [&](int x, int y) {
             const double d = std::hypot(x - w / 2.0, y - h / 2.0);
             const bool ring = static_cast<int>(d) % 24 < 12;
-            row[3 * x] = static_cast<unsigned char>(ring ? 230 : 30);
-            row[3 * x + 1] = static_cast<unsigned char>(ring ? 120 : 40 + y / 2);
-            row[3 * x + 2] = static_cast<unsigned char>(ring ? 20 : 120);
-        }
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes result(out, out + size);
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return result;
+            return std::array<unsigned char, 3>{static_cast<unsigned char>(ring ? 230 : 30),
+                                                static_cast<unsigned char>(ring ? 120 : 40 + y / 2),
+                                                static_cast<unsigned char>(ring ? 20 : 120)};
+        },
+        75);
 }
 
 void put32(Bytes& b, std::size_t n) {

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -32,20 +33,6 @@ std::vector<unsigned char> redBlueJpeg(const QString& folder) {
                                "color=blue:size=32x32", "-filter_complex", "hstack"});
 }
 
-TEST(JpegPicture, DecodesSizeAndColours) {
-    QTemporaryDir dir;
-    const auto data = redBlueJpeg(dir.path());
-    ASSERT_FALSE(data.empty());
-    const Bitmap b = decodeJpeg(data.data(), data.size());
-    ASSERT_EQ(b.width(), 64);
-    ASSERT_EQ(b.height(), 32);
-    const Color left = b.pixel(8, 16), right = b.pixel(56, 16);
-    EXPECT_GT(redOf(left), 200);
-    EXPECT_LT(blueOf(left), 60);
-    EXPECT_GT(blueOf(right), 200);
-    EXPECT_LT(redOf(right), 60);
-}
-
 TEST(JpegPicture, BrokenDataGivesNoPictureAndCutDataWhatThereIs) {
     QTemporaryDir dir;
     const auto data = ffmpegJpeg(dir.path(), {"-f", "lavfi", "-i", "testsrc2=size=320x240"});
@@ -57,6 +44,63 @@ TEST(JpegPicture, BrokenDataGivesNoPictureAndCutDataWhatThereIs) {
     const Bitmap cut = decodeJpeg(data.data(), data.size() * 3 / 4);
     EXPECT_EQ(cut.width(), 320);
     EXPECT_EQ(cut.height(), 240);
+}
+
+// The same picture with the size in its frame header replaced.
+std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpeg, int w, int h) {
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<unsigned char>(h >> 8);
+            jpeg[i + 6] = static_cast<unsigned char>(h);
+            jpeg[i + 7] = static_cast<unsigned char>(w >> 8);
+            jpeg[i + 8] = static_cast<unsigned char>(w);
+            return jpeg;
+        }
+    return {};
+}
+
+// Whole without a box (0 x 0), else no larger than the box, aspect kept.
+TEST(JpegPicture, DecodesSizeAndColoursWithinItsBox) {
+    QTemporaryDir dir;
+    const auto data = redBlueJpeg(dir.path());
+    ASSERT_FALSE(data.empty());
+    const struct {
+        int boxW, boxH, w, h;
+    } cases[] = {{0, 0, 64, 32}, {16, 16, 16, 8},      {64, 100, 64, 32},
+                 {0, 8, 16, 8},  {1000, 1000, 64, 32}, {20, 0, 20, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boxW * 10000 + c.boxH);
+        const Bitmap b = decodeJpeg(data.data(), data.size(), c.boxW, c.boxH);
+        ASSERT_EQ(b.width(), c.w);
+        ASSERT_EQ(b.height(), c.h);
+        const Color left = b.pixel(c.w / 8, c.h / 2), right = b.pixel(c.w * 7 / 8, c.h / 2);
+        EXPECT_GT(redOf(left), 200);
+        EXPECT_LT(blueOf(left), 60);
+        EXPECT_GT(blueOf(right), 200);
+        EXPECT_LT(redOf(right), 60);
+    }
+}
+
+// A cover of a few hundred bytes that declares 8192 x 8192 pixels: decoded at
+// the size of its box, not whole; declared sizes past the limits are refused.
+TEST(JpegPicture, AHugeDeclaredSizeCostsOnlyItsBoxOrIsRefused) {
+    QTemporaryDir dir;
+    const auto small = ffmpegJpeg(dir.path(), {"-f", "lavfi", "-i", "color=green:size=16x16"});
+    ASSERT_FALSE(small.empty());
+    auto huge = withDeclaredSize(small, 8192, 8192);
+    ASSERT_FALSE(huge.empty());
+    huge.resize(std::min<std::size_t>(huge.size(), 225));
+    const Bitmap cover = decodeJpeg(huge.data(), huge.size(), 164, 164);
+    EXPECT_EQ(cover.width(), 164);
+    EXPECT_EQ(cover.height(), 164);
+
+    const struct { int w, h; } refused[] = {{20000, 100}, {100, 20000}, {16000, 6400}, {65500, 65500}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
+        const auto declared = withDeclaredSize(small, r.w, r.h);
+        EXPECT_TRUE(decodeJpeg(declared.data(), declared.size(), 164, 164).empty());
+        EXPECT_TRUE(decodeJpeg(declared.data(), declared.size()).empty());
+    }
 }
 
 }  // namespace

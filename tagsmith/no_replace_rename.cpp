@@ -1,0 +1,52 @@
+#include "tagsmith/no_replace_rename.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace qb::tagsmith {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;  // unknown counts as there
+}
+
+// No support for the flag, as opposed to a real refusal (EEXIST, EACCES ...).
+bool unsupported(int e) { return e == EINVAL || e == ENOSYS || e == ENOTSUP || e == EOPNOTSUPP; }
+
+bool copyNoReplace(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) return false;
+    fs::remove(from, ec);
+    return true;
+}
+
+}  // namespace
+
+bool renameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls) {
+    auto* rename2 = calls.renameat2 ? calls.renameat2 : &::renameat2;
+    auto* link = calls.link ? calls.link : &::link;
+    if (rename2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EXDEV) return copyNoReplace(from, to);
+    if (!unsupported(errno)) return false;
+
+    if (link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        ::unlink(to.c_str());  // the old name stays the only one
+        return false;
+    }
+    if (errno == EEXIST) return false;
+    if (errno == EXDEV) return copyNoReplace(from, to);
+    // No hard links here: the name is checked right before the rename.
+    if (exists(to)) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace qb::tagsmith
