@@ -1,0 +1,43 @@
+// Singalo: the karaoke and party player for a projector.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "platform/desktop/desktop_services.h"
+#include "platform/media/mpv_player.h"
+#include "platform/qt/qt_screens.h"
+#include "singalo/singalo_program.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // libmpv reads numbers in the C locale
+
+    qb::DesktopServices desktop;
+    // Sound only: pictures of videos are Kinolux's. QB_MPV_AO chooses the
+    // sound output for headless runs ("null").
+    qb::MpvOptions options;
+    options.videoOutput = "null";
+    if (const char* ao = std::getenv("QB_MPV_AO"); ao && *ao) options.audioOutput = ao;
+    qb::MpvPlayer player(options);
+
+    qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
+    program.start();
+    desktop.view.show(*program.WplForm);
+    // The windows shown later get their own window, hidden until shown.
+    desktop.view.viewOf(*program.EditForm);
+    desktop.view.viewOf(*program.VZForm);
+
+    // A projector plugged in or out while Singalo runs.
+    const auto screensChanged = [&] { program.WplForm->screensChanged(); };
+    QObject::connect(&app, &QGuiApplication::screenAdded, screensChanged);
+    QObject::connect(&app, &QGuiApplication::screenRemoved, screensChanged);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, screensChanged);
+
+    // The desktop session ends: close as after "Ja", settings written first.
+    qb::onSessionEnd([&] { program.WplForm->sessionEnd(); });
+    return desktop.loop.exec();
+}
