@@ -90,6 +90,24 @@ void walk(const std::string& folder, std::vector<FolderId>& seen, std::vector<st
 
 }  // namespace
 
+template <typename T, typename TextOf>
+void sortNoCase(std::vector<T>& items, TextOf textOf) {
+    // Each key is made once: comparing upper-cased copies at every step
+    // would make them again and again.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(text::upperLatin(textOf(items[i])), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keys) sorted.push_back(std::move(items[k.second]));
+    items = std::move(sorted);
+}
+
+void sortFoldersNoCase(std::vector<std::string>& folders) {
+    sortNoCase(folders, [](const std::string& s) -> const std::string& { return s; });
+}
+
 std::string zeitformat(std::int64_t ms) {
     if (ms < 0) ms = 0;
     const std::int64_t tenths = ms / 100;
@@ -179,8 +197,7 @@ FolderContent readMediaFolder(const std::string& folderIn) {
         t.text = entryText(t.title, t.path);
         c.entries.push_back(std::move(t));
     }
-    std::stable_sort(c.entries.begin(), c.entries.end(),
-                     [](const TitleEntry& a, const TitleEntry& b) { return text::lessNoCase(a.text, b.text); });
+    sortNoCase(c.entries, [](const TitleEntry& e) -> const std::string& { return e.text; });
     return c;
 }
 

@@ -36,6 +36,9 @@ struct FolderId {
 };
 void ordnersuchen(const std::string& root, std::vector<FolderId>& seen, std::vector<std::string>& out);
 
+// Sorted as the list boxes sort (case-insensitive, stable).
+void sortFoldersNoCase(std::vector<std::string>& folders);
+
 // One entry of the title list. A media or text entry carries the full path
 // of its file (never cut); a picture entry ("000 Bilder", "ZZZ Bilder",
 // "AAA Bilder") carries none and names its picture list (1, 2, 3).

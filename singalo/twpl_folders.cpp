@@ -13,8 +13,7 @@ void TWplForm::ordnerliste() {
     std::vector<std::string> folders;
     for (const std::string& root : Ordner) ordnersuchen(root, seen, folders);
     // Sorted once, then handed over whole (as the sorted list box orders).
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) { return text::lessNoCase(a, b); });
+    sortFoldersNoCase(folders);
     OrdnerListBox.items().assign(folders);
     if (OrdnerListBox.count() == 0) {
         // Nothing left to show: no folder, no titles.
