@@ -16,6 +16,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // libmpv reads numbers in the C locale
 
+    // The desktop session ends: close as after "Ja", settings written first.
+    // Taken from the very start, so that a signal that comes while the
+    // windows are being made is not lost to another handler.
+    qb::singalo::TWplForm* mainWindow = nullptr;
+    bool endRequested = false;
+    qb::onSessionEnd([&] {
+        if (mainWindow) mainWindow->sessionEnd();
+        else endRequested = true;
+    });
+
     qb::DesktopServices desktop;
     // Sound only: pictures of videos are Kinolux's. QB_MPV_AO chooses the
     // sound output for headless runs ("null").
@@ -26,6 +36,7 @@ int main(int argc, char** argv) {
 
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
     program.start();
+    mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
     // The windows shown later get their own window, hidden until shown.
     desktop.view.viewOf(*program.EditForm);
@@ -37,7 +48,6 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::screenRemoved, screensChanged);
     QObject::connect(&app, &QGuiApplication::primaryScreenChanged, screensChanged);
 
-    // The desktop session ends: close as after "Ja", settings written first.
-    qb::onSessionEnd([&] { program.WplForm->sessionEnd(); });
+    if (endRequested) desktop.loop.post([&] { program.WplForm->sessionEnd(); });
     return desktop.loop.exec();
 }
