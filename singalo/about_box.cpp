@@ -1,24 +1,11 @@
 #include "singalo/about_box.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/controls/dialogs.h"
-#include "platform/system/processes.h"
+#include "shared/forms/documentation.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 
 namespace qb::singalo {
-
-namespace {
-std::string documentationBesideProgram() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return (exe.parent_path().parent_path() / "share/doc/quillbrook/README.md").lexically_normal().string();
-}
-}  // namespace
 
 TAboutBox::TAboutBox(Services& services) : Form("AboutBox", "Info"), services_(services) {
     setBorderStyle(BorderStyle::Dialog);
@@ -50,13 +37,7 @@ TAboutBox::TAboutBox(Services& services) : Form("AboutBox", "Info"), services_(s
 }
 
 void TAboutBox::WwwLabelClick() {
-    std::error_code ec;
-    if (DocumentationFile.empty() || !std::filesystem::is_regular_file(DocumentationFile, ec)) {
-        services_.dialogs->messageBox("Die Dokumentation fehlt: " + DocumentationFile, caption(), MsgButtons::Ok,
-                                      MsgIcon::Information);
-        return;
-    }
-    services_.processes->start("xdg-open", {DocumentationFile});
+    openDocumentation(DocumentationFile, caption(), services_.processes, services_.dialogs);
 }
 
 }  // namespace qb::singalo

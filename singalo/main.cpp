@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     program.start();
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
+    // The title list took the focus as the window was made, before it had
+    // a view: now its widget gets it, so that the keys reach the titles.
+    if (qb::ViewListener* v = program.WplForm->viewListener())
+        v->request(program.WplForm->TitelListBox, qb::ViewRequest::SetFocus);
     // The windows shown later get their own window, hidden until shown.
     desktop.view.viewOf(*program.EditForm);
     desktop.view.viewOf(*program.VZForm);

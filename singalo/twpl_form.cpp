@@ -123,6 +123,7 @@ void TWplForm::wire() {
 
     CheckTimer.onTimer = [this] { CheckTimerTimer(); };
     onActivate = [this] { FormActivate(); };
+    onShow = [this] { TitelListBox.setFocus(); };  // keys go to the titles first
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     onResize = [this] { FormResize(); };
 }
