@@ -1,6 +1,7 @@
 // Singalo's folders and title list: the folder walk below the root folders,
 // reading one folder, the navigation and the title list's mouse and keys.
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/text.h"
 #include "singalo/twpl_form.h"
@@ -33,6 +34,7 @@ void TWplForm::ordnerlesen(const std::string& folder) {
     Bilder2ListBox.items().clear();
     Bilder3ListBox.items().clear();
     TitelListBox.items().clear();
+    Titles.clear();
     const int sel = OrdnerListBox.itemIndex();
     OrdnerZurueckToolButton.setEnabled(sel != 0);
     OrdnerVorToolButton.setEnabled(sel != OrdnerListBox.count() - 1);
@@ -76,6 +78,8 @@ void TWplForm::OrdnerListBoxDblClick() {
 }
 
 const TitleEntry* TWplForm::titleEntry(int i) const {
+    // The entries and the list's lines are filled together, in one order.
+    assert(Titles.size() == static_cast<std::size_t>(TitelListBox.count()));
     if (i < 0 || i >= static_cast<int>(Titles.size()) || i >= TitelListBox.count()) return nullptr;
     return &Titles[static_cast<std::size_t>(i)];
 }

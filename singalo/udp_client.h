@@ -20,8 +20,8 @@ struct UdpTarget {
 };
 
 // "host:port", "host" (the default port) or empty (the default target). A
-// port that is no number in 1..65535 makes the whole text unusable: nullopt
-// is not used here; such a text gives the default target with ok = false.
+// text that does not read (no host before ":", a port that is no number in
+// 1..65535) gives the default target, with ok = false.
 UdpTarget parseUdpTarget(const std::string& text, bool* ok = nullptr);
 
 class UdpClient {

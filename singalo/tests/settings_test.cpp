@@ -95,6 +95,17 @@ TEST(SingaloSettings, TheSessionEndClosesWithoutAsking) {
     EXPECT_EQ(padlink.got, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{5, 0}, {3, 3}}));
 }
 
+TEST(SingaloSettings, ActivationTellsPadlink) {
+    SingaloRig rig;
+    rig.start();
+    rig.form().onActivate();  // no Padlink: nothing to tell
+    Listener padlink(rig.bus, "Padlink");
+    rig.form().onActivate();
+    rig.form().onActivate();
+    rig.loop.runUntilIdle();
+    EXPECT_EQ(padlink.got, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{8, 3}, {8, 3}}));
+}
+
 TEST(SingaloSettings, BeamerPreselectionAndChoice) {
     const struct {
         int w, h;
