@@ -161,7 +161,13 @@ void TWplForm::PauseItemClick() {
 
 void TWplForm::CheckTimerTimer() {
     if (!active(player_.mode())) {
+        // The title stops 500 ms before its end by itself (below); a player
+        // that stopped earlier could not play on (a damaged file).
+        const bool brokeOff = player_.mode() != MediaMode::NotReady &&
+                              player_.lengthMs() - player_.positionMs() > 1000;
+        const std::string why = brokeOff ? "Die Wiedergabe wurde abgebrochen: " + TitelLabel.caption() : "";
         musikstop();
+        if (brokeOff) StatusBar1.setPanelText(0, stripAccelerator(why));
         return;
     }
     const std::int64_t p = player_.positionMs();

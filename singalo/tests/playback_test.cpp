@@ -109,6 +109,21 @@ TEST(SingaloPlay, ARefusedFileSaysSoAndStopsCleanly) {
     EXPECT_EQ(rig.player.mode(), MediaMode::NotReady);
 }
 
+TEST(SingaloPlay, APlayerThatStopsEarlySaysSo) {
+    SingaloRig rig;
+    rig.file("A.mp3", 60000);
+    rig.useFolder(1);
+    rig.start();
+    TWplForm& f = rig.form();
+    f.PlayBitBtn.click();
+    rig.advance(2000);
+    rig.player.stop();  // the player gives up in the middle
+    rig.advance(100);
+    EXPECT_EQ(f.StatusBar1.panelText(0), "Die Wiedergabe wurde abgebrochen: A");
+    EXPECT_FALSE(f.CheckTimer.enabled());
+    EXPECT_EQ(rig.player.mode(), MediaMode::NotReady);
+}
+
 TEST(SingaloPlay, StopDuringATitleSelectsTheNextUnlessTheListWasClicked) {
     struct Case {
         bool clickFirst;
