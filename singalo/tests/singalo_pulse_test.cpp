@@ -33,6 +33,7 @@
 #include "platform/testing/temp_home.h"
 #include "shared/protocol/captions.h"
 #include "singalo/singalo_program.h"
+#include "singalo/tests/process_args.h"
 
 namespace qb::singalo {
 namespace {
@@ -95,22 +96,6 @@ struct Rig {
         return -1;
     }
 };
-
-std::optional<int> kinoluxPid(const std::string& video, std::vector<std::string>& args) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-        std::string cmd;
-        if (!text::readFile(e.path().string() + "/cmdline", cmd)) continue;
-        std::vector<std::string> parts;
-        std::stringstream in(cmd);
-        std::string part;
-        while (std::getline(in, part, '\0')) parts.push_back(part);
-        if (parts.size() < 2 || fs::path(parts[0]).filename() != "Kinolux" || parts[1] != video) continue;
-        args.assign(parts.begin() + 1, parts.end());
-        return std::atoi(e.path().filename().c_str());
-    }
-    return std::nullopt;
-}
 
 bool makeTone(const std::string& path) {
     // 1 kHz for 14 s, silent from 7.0 to 7.5 s (the marker the time code is
@@ -207,7 +192,7 @@ TEST(SingaloPulse, PlaysThroughTheSoundServerWithVolumeTimeCodeAndKinolux) {
     std::optional<int> pid;
     for (int i = 0; i < 100 && !pid; ++i) {
         rig.spin(50);
-        pid = kinoluxPid(video, args);
+        pid = testing::programPid("Kinolux", video, args);
     }
     ASSERT_TRUE(pid) << "Kinolux did not start";
     EXPECT_EQ(args, (std::vector<std::string>{video, "/b=1024", "/h=768", "/l=64"}));

@@ -28,6 +28,7 @@
 #include "platform/testing/temp_home.h"
 #include "shared/protocol/captions.h"
 #include "singalo/singalo_settings.h"
+#include "singalo/tests/process_args.h"
 
 namespace qb::singalo {
 namespace {
@@ -44,23 +45,6 @@ struct Ended {
         p.waitForFinished(3000);
     }
 };
-
-std::optional<int> programPid(const std::string& name, const std::string& firstArg, std::vector<std::string>& args) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-        std::string cmd;
-        if (!text::readFile(e.path().string() + "/cmdline", cmd)) continue;
-        std::vector<std::string> parts;
-        std::stringstream in(cmd);
-        std::string part;
-        while (std::getline(in, part, '\0')) parts.push_back(part);
-        if (parts.empty() || fs::path(parts[0]).filename() != name) continue;
-        if (!firstArg.empty() && (parts.size() < 2 || parts[1] != firstArg)) continue;
-        args.assign(parts.begin() + 1, parts.end());
-        return std::atoi(e.path().filename().c_str());
-    }
-    return std::nullopt;
-}
 
 struct Display {
     QProcess xvfb;
@@ -198,7 +182,7 @@ TEST(SingaloX11, DrivenByItsKeysWithARealKinolux) {
     std::optional<int> pid;
     for (int i = 0; i < 100 && !pid; ++i) {
         spin(50);
-        pid = programPid("Kinolux", video, args);
+        pid = testing::programPid("Kinolux", video, args);
     }
     ASSERT_TRUE(pid) << "Kinolux did not start";
     EXPECT_EQ(args, (std::vector<std::string>{video, "/b=1024", "/h=768", "/l=64"}));
