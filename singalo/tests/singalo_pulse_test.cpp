@@ -3,8 +3,9 @@
 // and is recorded from the sink's monitor, the volume bar and the sound
 // switch act on what sounds, the time code (UDP on 127.0.0.1) follows the
 // recording, and a video starts a real Kinolux process with its arguments,
-// which pauses and ends as Singalo tells it. A second test starts the real
-// Singalo program and ends it with SIGTERM.
+// which pauses and ends as Singalo tells it. Further: a short title on
+// libmpv's null output from its start to the stop before its end, and the
+// real Singalo program ended with SIGTERM.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -208,6 +209,49 @@ TEST(SingaloPulse, PlaysThroughTheSoundServerWithVolumeTimeCodeAndKinolux) {
         ended = !fs::exists("/proc/" + std::to_string(*pid));
     }
     EXPECT_TRUE(ended) << "Kinolux still runs after &Stop";
+    program.WplForm->afterClose = nullptr;
+}
+
+TEST(SingaloRealPlayer, ATitlePlaysFromItsLoadToTheStopBeforeItsEnd) {
+    // libmpv with its null sound output, in real time: the 50 ms check
+    // takes the title as playing from the first tick on, and ends it half a
+    // second before its end, without any complaint.
+    const std::string media = qb::testing::makeTempDir("rp");
+    const std::string song = qb::testing::makeTestMedia(media, "Kurz.mp3", 3);
+    ASSERT_FALSE(song.empty());
+    DesktopServices desktop;
+    {
+        SettingsKey key(desktop.settings, kSettingsKey);
+        key.setString("Ordner1", media + "/");
+        ASSERT_TRUE(key.write());
+    }
+    MpvOptions options;
+    options.videoOutput = "null";
+    options.audioOutput = "null";
+    MpvPlayer player(options);
+    SingaloProgram program(desktop.services, player, [] { return ScreenList{}; });
+    program.start();
+    TWplForm& f = *program.WplForm;
+    const auto spin = [](int ms) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    const auto t0 = Clock::now();
+    f.PlayBitBtn.click();
+    ASSERT_EQ(player.mode(), MediaMode::Playing) << player.lastError();
+    EXPECT_EQ(f.DauerxLabel.caption().substr(0, 5), "00:03");
+    double stoppedAfter = 0;
+    for (int i = 0; i < 600 && stoppedAfter == 0; ++i) {
+        spin(10);
+        if (!f.CheckTimer.enabled()) stoppedAfter = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    EXPECT_GT(stoppedAfter, 2.0);  // not taken for ended while it loaded or played
+    EXPECT_LT(stoppedAfter, 3.5);
+    EXPECT_EQ(f.StatusBar1.panelText(0), "");
+    EXPECT_EQ(player.mode(), MediaMode::NotReady);
     program.WplForm->afterClose = nullptr;
 }
 
