@@ -82,6 +82,13 @@ TEST(SingaloPlay, LongPathsAndArrowsInNamesPlayTheirOwnFile) {
     EXPECT_EQ(rig.player.mode(), MediaMode::Playing);
     EXPECT_EQ(f.StatusBar1.panelText(0), arrow);
 
+    // "&" shows as written in the label (no shortcut letter).
+    rig.file("Tanz_&_Liebe.mp3", 20000);
+    f.ordnerlesen(rig.media + "/");
+    ASSERT_TRUE(rig.select("Tanz & Liebe"));
+    f.PlayBitBtn.click();
+    EXPECT_EQ(stripAccelerator(f.TitelLabel.caption()), "Tanz & Liebe");
+
     f.OrdnerListBox.setItemIndex(f.OrdnerListBox.items().indexOf(fs::path(longSong).parent_path().string() + "/"));
     f.ordnerlesen(f.OrdnerListBox.items()[f.OrdnerListBox.itemIndex()]);
     f.TitelListBox.selectItem(0);
