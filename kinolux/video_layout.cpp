@@ -7,10 +7,8 @@
 namespace qb::kinolux {
 
 Point windowOrigin(const ScreenList& screens) {
-    if (screens.size() < 2) return {};
-    for (const ScreenInfo& s : screens)
-        if (!s.primary) return {s.area.left, s.area.top};
-    return {};
+    const ScreenPoint p = secondScreenOrigin(screens);
+    return {p.x, p.y};
 }
 
 namespace {

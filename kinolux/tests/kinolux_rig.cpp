@@ -14,22 +14,6 @@ ScreenList twoScreens() {
     return {ScreenInfo{Rect{0, 0, 1920, 1080}, true}, ScreenInfo{Rect{1920, 0, 3200, 1024}, false}};
 }
 
-Listener::Listener(MessageBus& b, const char* caption) : bus(b) {
-    handle = bus.registerWindow(caption, [this](const WindowMessage& m) {
-        if (m.kind == MessageKind::PlayerCmd) got.emplace_back(m.wParam, m.lParam);
-        return 0;
-    });
-}
-
-Listener::~Listener() { bus.unregisterWindow(handle); }
-
-std::vector<std::int32_t> Listener::values(std::uint32_t code) const {
-    std::vector<std::int32_t> v;
-    for (const auto& [c, l] : got)
-        if (c == code) v.push_back(l);
-    return v;
-}
-
 KinoluxRig::KinoluxRig(ScreenList s) : dir(qb::testing::makeTempDir("kinolux")), screens(std::move(s)) {
     services.loop = &loop;
     services.messages = &bus;

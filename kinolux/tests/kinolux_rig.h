@@ -13,6 +13,7 @@
 #include "platform/core/virtual_loop.h"
 #include "platform/media/testing/virtual_media_player.h"
 #include "platform/messages/local_message_bus.h"
+#include "platform/messages/tests/window_listener.h"
 
 namespace qb::kinolux::testing {
 
@@ -20,14 +21,7 @@ ScreenList oneScreen();
 ScreenList twoScreens();  // primary 1920 × 1080, the second 1280 × 1024 right of it
 
 // A window of some caption that records every command it receives.
-struct Listener {
-    Listener(MessageBus& bus, const char* caption);
-    ~Listener();
-    std::vector<std::pair<std::uint32_t, std::int32_t>> got;
-    std::vector<std::int32_t> values(std::uint32_t code) const;
-    MessageBus& bus;
-    WindowHandle handle;
-};
+using Listener = qb::testing::WindowListener;
 
 struct KinoluxRig {
     explicit KinoluxRig(ScreenList screens = oneScreen());

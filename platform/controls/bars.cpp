@@ -88,6 +88,12 @@ const std::string& StatusBar::panelText(int i) const {
     return i >= 0 && i < panelCount() ? panels_[static_cast<std::size_t>(i)].text : none;
 }
 
+void StatusBar::setPanelAlignment(int i, Alignment a) {
+    if (i < 0 || i >= panelCount() || panels_[static_cast<std::size_t>(i)].alignment == a) return;
+    panels_[static_cast<std::size_t>(i)].alignment = a;
+    changed(change::Items);
+}
+
 void StatusBar::setPanelWidth(int i, int width) {
     if (i < 0 || i >= panelCount()) return;
     panels_[static_cast<std::size_t>(i)].width = std::max(0, width);

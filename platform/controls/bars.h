@@ -77,6 +77,7 @@ public:
     void setPanelText(int i, std::string text);  // no panel i: nothing
     const std::string& panelText(int i) const;   // no panel i: empty
     void setPanelWidth(int i, int width);
+    void setPanelAlignment(int i, Alignment a);  // no panel i: nothing
     void clearPanels();
 
     bool simplePanel() const { return simplePanel_; }

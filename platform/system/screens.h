@@ -15,4 +15,18 @@ struct ScreenInfo {
 
 using ScreenList = std::vector<ScreenInfo>;
 
+// Where the windows for the projector go (Kinolux's video, Singalo's second
+// screen): the top left of the first screen that is not the primary one,
+// also when it lies left of or above the primary; (0, 0) with one screen.
+struct ScreenPoint {
+    int x = 0, y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+inline ScreenPoint secondScreenOrigin(const ScreenList& screens) {
+    if (screens.size() < 2) return {};
+    for (const ScreenInfo& s : screens)
+        if (!s.primary) return {s.area.left, s.area.top};
+    return {};
+}
+
 }  // namespace qb

@@ -1,23 +1,12 @@
 #include "tonello/player/about_box.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/controls/dialogs.h"
-#include "platform/system/processes.h"
+#include "shared/forms/documentation.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 
 namespace qb::tonello {
 
 namespace {
-
-std::string documentationBesideProgram() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return (exe.parent_path().parent_path() / "share/doc/quillbrook/README.md").lexically_normal().string();
-}
 
 // The program's picture: a black record with its grooves and a red label,
 // and a white note in front of it.
@@ -86,17 +75,7 @@ TAboutBox::~TAboutBox() {
     if (bus_ && handle_) bus_->unregisterWindow(handle_);
 }
 
-void TAboutBox::WwwLabelClick() {
-    std::error_code ec;
-    if (DocumentationFile.empty() || !std::filesystem::is_regular_file(DocumentationFile, ec)) {
-        if (dialogs_)
-            dialogs_->messageBox("Die Dokumentation wurde nicht gefunden" +
-                                     (DocumentationFile.empty() ? std::string(".") : ":\n" + DocumentationFile),
-                                 caption(), MsgButtons::Ok, MsgIcon::Information);
-        return;
-    }
-    if (processes_) processes_->start("xdg-open", {DocumentationFile});
-}
+void TAboutBox::WwwLabelClick() { openDocumentation(DocumentationFile, caption(), processes_, dialogs_); }
 
 void TAboutBox::registerWindow(MessageBus& bus, std::function<void()> bringToFront) {
     bus_ = &bus;

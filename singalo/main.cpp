@@ -1,0 +1,57 @@
+// Singalo: the karaoke and party player for a projector.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "platform/desktop/desktop_services.h"
+#include "platform/media/mpv_player.h"
+#include "platform/qt/qt_screens.h"
+#include "singalo/singalo_program.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // libmpv reads numbers in the C locale
+
+    // The desktop session ends: close as after "Ja", settings written first.
+    // Taken from the very start, so that a signal that comes while the
+    // windows are being made is not lost to another handler.
+    qb::singalo::TWplForm* mainWindow = nullptr;
+    bool endRequested = false;
+    qb::onSessionEnd([&] {
+        if (mainWindow) mainWindow->sessionEnd();
+        else endRequested = true;
+    });
+
+    qb::DesktopServices desktop;
+    // Sound only: pictures of videos are Kinolux's. QB_MPV_AO chooses the
+    // sound output for headless runs ("null").
+    qb::MpvOptions options;
+    options.videoOutput = "null";
+    if (const char* ao = std::getenv("QB_MPV_AO"); ao && *ao) options.audioOutput = ao;
+    qb::MpvPlayer player(options);
+
+    qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
+    program.start();
+    mainWindow = program.WplForm.get();
+    desktop.view.show(*program.WplForm);
+    // The title list took the focus as the window was made, before it had
+    // a view: now its widget gets it, so that the keys reach the titles.
+    if (qb::ViewListener* v = program.WplForm->viewListener())
+        v->request(program.WplForm->TitelListBox, qb::ViewRequest::SetFocus);
+    // The windows shown later get their own window, hidden until shown.
+    desktop.view.viewOf(*program.EditForm);
+    desktop.view.viewOf(*program.VZForm);
+
+    // A projector plugged in or out while Singalo runs.
+    const auto screensChanged = [&] { program.WplForm->screensChanged(); };
+    QObject::connect(&app, &QGuiApplication::screenAdded, screensChanged);
+    QObject::connect(&app, &QGuiApplication::screenRemoved, screensChanged);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, screensChanged);
+
+    if (endRequested) desktop.loop.post([&] { program.WplForm->sessionEnd(); });
+    return desktop.loop.exec();
+}

@@ -1,0 +1,48 @@
+#include "singalo/singalo_program.h"
+
+#include "platform/core/event_loop.h"
+
+namespace qb::singalo {
+
+SingaloProgram::SingaloProgram(Services& s, MediaPlayer& player, TWplForm::ScreenSource screens)
+    : services(s), player_(player), screens_(std::move(screens)) {}
+
+SingaloProgram::~SingaloProgram() {
+    // The other windows go before the main window that owns them.
+    VZForm.reset();
+    TextForm.reset();
+    WellenForm.reset();
+    KameraForm.reset();
+    AboutBox.reset();
+    JNForm.reset();
+    EditForm.reset();
+    BildForm.reset();
+    WplForm.reset();
+}
+
+void SingaloProgram::start() {
+    WplForm = std::make_unique<TWplForm>(services, player_, screens_);
+    WplForm->FormCreate();
+    // Each later window takes the projector and font size of the settings.
+    TWplForm& m = *WplForm;
+    BildForm = std::make_unique<TBildForm>(m.Bildbreite, m.Bildhoehe);
+    EditForm = std::make_unique<TEditForm>();
+    JNForm = std::make_unique<TJNForm>();
+    AboutBox = std::make_unique<TAboutBox>(services);
+    KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
+    WellenForm = std::make_unique<TWellenForm>(m.Bildbreite, m.Bildhoehe);
+    TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
+    VZForm = std::make_unique<TVZForm>();
+    const SingaloSettings& s = m.Settings;
+    EditForm->setBounds(s.editLeft, s.editTop, s.editWidth > 0 ? s.editWidth : EditForm->width(),
+                        s.editHeight > 0 ? s.editHeight : EditForm->height());
+    VZForm->setBounds(s.vzLeft, s.vzTop, s.vzWidth > 0 ? s.vzWidth : VZForm->width(),
+                      s.vzHeight > 0 ? s.vzHeight : VZForm->height());
+    m.setCompanions({BildForm.get(), EditForm.get(), JNForm.get(), AboutBox.get(), KameraForm.get(),
+                     WellenForm.get(), TextForm.get(), VZForm.get()});
+    m.screensChanged();  // the projector windows to the second screen
+    m.afterClose = [this](Form&) { services.loop->quit(0); };
+    m.show();
+}
+
+}  // namespace qb::singalo

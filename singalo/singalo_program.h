@@ -1,0 +1,43 @@
+#pragma once
+// The windows of Singalo, made in their order at start-up: the main window
+// "Singalo", then the picture window, the lyrics list, the close question,
+// the info window, the camera window, the visualisation window, the karaoke
+// display and the video marks. The program's main and the tests both run
+// Singalo through this class; it ends when the main window has closed.
+
+#include <memory>
+
+#include "platform/media/media_player.h"
+#include "platform/services.h"
+#include "shared/forms/jn_form.h"
+#include "singalo/about_box.h"
+#include "singalo/second_screen_forms.h"
+#include "singalo/twpl_form.h"
+
+namespace qb::singalo {
+
+class SingaloProgram {
+public:
+    SingaloProgram(Services& services, MediaPlayer& player, TWplForm::ScreenSource screens);
+    ~SingaloProgram();
+
+    // Make every window and show the main one.
+    void start();
+
+    Services& services;
+    std::unique_ptr<TWplForm> WplForm;
+    std::unique_ptr<TBildForm> BildForm;
+    std::unique_ptr<TEditForm> EditForm;
+    std::unique_ptr<TJNForm> JNForm;
+    std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<TKameraForm> KameraForm;
+    std::unique_ptr<TWellenForm> WellenForm;
+    std::unique_ptr<TTextForm> TextForm;
+    std::unique_ptr<TVZForm> VZForm;
+
+private:
+    MediaPlayer& player_;
+    TWplForm::ScreenSource screens_;
+};
+
+}  // namespace qb::singalo

@@ -1,0 +1,89 @@
+#include "singalo/singalo_settings.h"
+
+#include <cctype>
+
+#include "platform/core/datetime.h"
+
+namespace qb::singalo {
+
+using S = SingaloSettings;
+
+namespace {
+bool pauseTextValid(const std::string& t) { return pauseSeconds(t) > 0; }
+}  // namespace
+
+const std::vector<SingaloSettingRow> kSingaloSettingRows = {
+    {"Top", &S::top, 10},
+    {"Left", &S::left, 10},
+    {"Height", &S::height, 0, 1},
+    {"Width", &S::width, 0, 1},
+    {"Ordner1", &S::ordner1, ""},
+    {"Ordner2", &S::ordner2, ""},
+    {"Ordner3", &S::ordner3, ""},
+    {"Ordner4", &S::ordner4, ""},
+    {"Pause", &S::pause, " 5 s", 0, 0, pauseTextValid},
+    {"Blendmodus", &S::blendmodus, 1, 0, 2},
+    {"Blendpause", &S::blendpause, 200, 1},
+    {"Schrittweite", &S::schrittweite, 20, 1, 100},
+    {"Bildbreite", &S::bildbreite, 1024, 1, 1920},
+    {"Bildhoehe", &S::bildhoehe, 768, 1, 1080},
+    {"Schriftgr", &S::schriftgr, 40, 1, 1000},
+    {"EditTop", &S::editTop, 10},
+    {"EditLeft", &S::editLeft, 10},
+    {"EditHeight", &S::editHeight, 0, 1},
+    {"EditWidth", &S::editWidth, 0, 1},
+    {"VZTop", &S::vzTop, 10},
+    {"VZLeft", &S::vzLeft, 10},
+    {"VZHeight", &S::vzHeight, 0, 1},
+    {"VZWidth", &S::vzWidth, 0, 1},
+    {"Lautstaerke", &S::lautstaerke, 127, 0, 127},
+};
+
+int pauseSeconds(const std::string& text) {
+    // The first two characters as a number, blanks around it allowed.
+    const std::string two = text.substr(0, 2);
+    int v = 0;
+    bool digit = false;
+    for (char c : two) {
+        if (c == ' ' && !digit) continue;
+        if (!std::isdigit(static_cast<unsigned char>(c))) return digit ? v : 0;
+        v = v * 10 + (c - '0');
+        digit = true;
+    }
+    return digit ? v : 0;
+}
+
+SingaloSettings::SingaloSettings() {
+    for (const SingaloSettingRow& row : kSingaloSettingRows) {
+        if (const auto* f = std::get_if<int S::*>(&row.field)) this->*(*f) = std::get<int>(row.fallback);
+        else this->*std::get<std::string S::*>(row.field) = std::get<const char*>(row.fallback);
+    }
+}
+
+void readSingaloSettings(const SettingsKey& key, SingaloSettings& s) {
+    for (const SingaloSettingRow& row : kSingaloSettingRows) {
+        if (const auto* f = std::get_if<int S::*>(&row.field)) {
+            int v = 0;
+            if (key.readInteger(row.name, v) && v >= row.min && v <= row.max) s.*(*f) = v;
+        } else {
+            std::string v;
+            if (key.readString(row.name, v) && (!row.validText || row.validText(v)))
+                s.*std::get<std::string S::*>(row.field) = std::move(v);
+        }
+    }
+}
+
+void setSingaloSettings(SettingsKey& key, const SingaloSettings& s, double now) {
+    for (const SingaloSettingRow& row : kSingaloSettingRows) {
+        if (const auto* f = std::get_if<int S::*>(&row.field)) key.setInteger(row.name, s.*(*f));
+        else key.setString(row.name, s.*std::get<std::string S::*>(row.field));
+    }
+    key.setString("Datum", formatDateTime(now));
+}
+
+std::string readUdpTarget(const SettingsKey& key) {
+    std::string v;
+    return key.readString("UDPZiel", v) ? v : std::string();
+}
+
+}  // namespace qb::singalo

@@ -1,0 +1,119 @@
+// Singalo's folders and title list: the folder walk below the root folders,
+// reading one folder, the navigation and the title list's mouse and keys.
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/text.h"
+#include "singalo/twpl_form.h"
+
+namespace qb::singalo {
+
+void TWplForm::ordnerliste() {
+    OrdnerListBox.items().clear();
+    std::vector<FolderId> seen;
+    std::vector<std::string> folders;
+    for (const std::string& root : Ordner) ordnersuchen(root, seen, folders);
+    // Sorted once, then handed over whole (as the sorted list box orders).
+    sortFoldersNoCase(folders);
+    OrdnerListBox.items().assign(folders);
+    if (OrdnerListBox.count() == 0) {
+        // Nothing left to show: no folder, no titles.
+        Titles.clear();
+        TitelListBox.items().clear();
+        return;
+    }
+    OrdnerListBox.setItemIndex(0);
+    ordnerlesen(OrdnerListBox.items()[0]);
+    TitelListBox.setItemIndex(0);
+    OrdnerZurueckToolButton.setEnabled(false);
+}
+
+void TWplForm::ordnerlesen(const std::string& folder) {
+    TitelLabel.setCaption(literalCaption(folder));
+    Bilder1ListBox.items().clear();
+    Bilder2ListBox.items().clear();
+    Bilder3ListBox.items().clear();
+    TitelListBox.items().clear();
+    Titles.clear();
+    const int sel = OrdnerListBox.itemIndex();
+    OrdnerZurueckToolButton.setEnabled(sel != 0);
+    OrdnerVorToolButton.setEnabled(sel != OrdnerListBox.count() - 1);
+
+    FolderContent content = readMediaFolder(folder);
+    Bilder1ListBox.items().assign(content.pictures[0]);
+    Bilder2ListBox.items().assign(content.pictures[1]);
+    Bilder3ListBox.items().assign(content.pictures[2]);
+    std::vector<std::string> texts;
+    texts.reserve(content.entries.size());
+    for (const TitleEntry& e : content.entries) texts.push_back(e.text);
+    Titles = std::move(content.entries);
+    TitelListBox.items().assign(texts);
+    TitelListBox.setItemIndex(0);
+}
+
+void TWplForm::OrdnerZurueckItemClick() {
+    const int i = OrdnerListBox.itemIndex();
+    if (i > 0) OrdnerListBox.setItemIndex(i - 1);
+    if (OrdnerListBox.itemIndex() >= 0) ordnerlesen(OrdnerListBox.items()[OrdnerListBox.itemIndex()]);
+}
+
+void TWplForm::OrdnerVorItemClick() {
+    const int i = OrdnerListBox.itemIndex();
+    if (i < OrdnerListBox.count() - 1) OrdnerListBox.setItemIndex(i + 1);
+    if (OrdnerListBox.itemIndex() >= 0) ordnerlesen(OrdnerListBox.items()[OrdnerListBox.itemIndex()]);
+}
+
+void TWplForm::OrdnerAuswahlItemClick() {
+    OrdnerListBox.setBounds(0, TitelListBox.top(), TitelListBox.width(), TitelListBox.height());
+    OrdnerListBox.show();
+    OrdnerListBox.bringToFront();
+    OrdnerListBox.setFocus();
+}
+
+void TWplForm::OrdnerListBoxDblClick() {
+    const int i = OrdnerListBox.itemIndex();
+    if (i >= 0) ordnerlesen(OrdnerListBox.items()[i]);
+    OrdnerListBox.hide();
+    TitelListBox.setFocus();
+}
+
+const TitleEntry* TWplForm::titleEntry(int i) const {
+    // The entries and the list's lines are filled together, in one order.
+    assert(Titles.size() == static_cast<std::size_t>(TitelListBox.count()));
+    if (i < 0 || i >= static_cast<int>(Titles.size()) || i >= TitelListBox.count()) return nullptr;
+    return &Titles[static_cast<std::size_t>(i)];
+}
+
+std::string TWplForm::nextTitle() const {
+    const int sel = TitelListBox.itemIndex();
+    const TitleEntry* next = titleEntry(sel + 1);
+    if (next && next->title.find("NTC") != std::string::npos) next = titleEntry(sel + 2);
+    if (!next) return {};
+    return trimTitle(next->title);
+}
+
+void TWplForm::TitelListBoxClick() {
+    AutoAdvance = false;
+    if (const TitleEntry* e = titleEntry(TitelListBox.itemIndex()); e && !e->path.empty())
+        StatusBar1.setPanelText(0, e->path);
+}
+
+void TWplForm::TitelListBoxKeyDown(int& key, ShiftState) {
+    AutoAdvance = false;
+    if (key == key::Return) {
+        key = 0;
+        musikstart();
+    } else if (key == key::Space) {
+        key = 0;
+        MausfestItemClick();
+    }
+}
+
+void TWplForm::TitelListBoxDblClick() {
+    if (DoubleClickArmed) musikstart();
+    DoubleClickArmed = true;
+}
+
+void TWplForm::TitelListBoxExit() { DoubleClickArmed = false; }
+
+}  // namespace qb::singalo

@@ -1,0 +1,252 @@
+// Singalo's playback: starting the selected entry (audio in the own media
+// player, videos in Kinolux), stopping, pause, the 50 ms position check,
+// seeking and the volume.
+#include <filesystem>
+
+#include "platform/core/event_loop.h"
+#include "shared/protocol/captions.h"
+#include "shared/protocol/commands.h"
+#include "shared/protocol/senders.h"
+#include "singalo/second_screen_forms.h"
+#include "singalo/twpl_form.h"
+
+namespace qb::singalo {
+
+namespace kcmd = protocol::kinolux_cmd;
+
+namespace {
+bool active(MediaMode m) { return m == MediaMode::Playing || m == MediaMode::Paused; }
+}  // namespace
+
+bool TWplForm::kinoluxRuns() { return svc_.messages->findWindow(protocol::caption::Kinolux) != 0; }
+
+void TWplForm::postKinolux(std::uint32_t code, std::int32_t lParam) {
+    protocol::postTo(*svc_.messages, protocol::caption::Kinolux, code, lParam);
+}
+
+// ------------------------------------------------------------------ start
+
+void TWplForm::musikstart() {
+    musikstop();
+    DoubleClickArmed = false;
+    DisplayLatch = false;
+    PictureList = VisualMode = CameraActive = OwnVideoPosition = 0;
+    CurrentVideo.clear();
+    LyricsFile.clear();
+    StillPicture.clear();
+    VideoMarksFile.clear();
+
+    const TitleEntry* entry = titleEntry(TitelListBox.itemIndex());
+    if (!entry) return;
+    const std::string next = nextTitle();
+    TitelLabel.setCaption(literalCaption(trimTitle(entry->title)));
+
+    if (entry->path.empty()) {
+        // A picture entry: the show starts with its first picture.
+        PictureList = entry->pictureList;
+        BilderTimer.setEnabled(true);
+    } else {
+        switch (mediaClassOf(entry->path)) {
+            case MediaClass::Text: LyricsFile = entry->path; break;
+            case MediaClass::Audio:
+                if (!startAudio(*entry)) return;
+                break;
+            default: startVideo(*entry); break;
+        }
+    }
+    NextBitBtn.setEnabled(true);
+    StopBitBtn.setEnabled(true);
+    AutoAdvance = true;
+    if (UdpActive && !next.empty()) udpsenden("N=" + next);
+}
+
+void TWplForm::announceTitle(const TitleEntry& entry) {
+    if (!UdpActive) return;
+    const bool ntc = entry.path.find("NTC") != std::string::npos;
+    udpsenden((ntc ? "O=" : "R=") + trimTitle(entry.title));
+}
+
+bool TWplForm::startAudio(const TitleEntry& entry) {
+    NextIsVolume = true;
+    announceTitle(entry);
+    LyricsFile = companionFile(entry.path, {".lrc", ".txt"});
+    if (!LyricsFile.empty()) NextIsVolume = false;
+    else StillPicture = companionFile(entry.path, {".bmp", ".jpg"});
+
+    if (!player_.open(entry.path)) {
+        refused(entry.path);
+        return false;
+    }
+    const std::int64_t length = player_.lengthMs();
+    DauerxLabel.setCaption(zeitformat(length));
+    PlayTrackBar.setMax(static_cast<int>(length / 100));
+    player_.play();
+    CheckTimer.setEnabled(true);
+    PauseBitBtn.setEnabled(true);
+    return true;
+}
+
+void TWplForm::startVideo(const TitleEntry& entry) {
+    NextIsVolume = true;
+    CurrentVideo = entry.path;
+    VideoMarksFile = companionFile(entry.path, {".txt"});
+    if (VideoMarksFile.empty() && companions_.vz) companions_.vz->hide();
+    announceTitle(entry);
+    protocol::KinoluxStart start;
+    start.path = entry.path;
+    start.width = Bildbreite;
+    start.height = Bildhoehe;
+    start.volume = (127 - LsTrackBar.position()) * SoundOn;
+    programmstart(protocol::kinoluxCommandLine(start));
+    PauseBitBtn.setEnabled(true);
+}
+
+void TWplForm::refused(const std::string& path) {
+    const std::string why = player_.lastError();
+    musikstop();
+    StatusBar1.setPanelText(0, (why.empty() ? std::string("Die Datei kann nicht abgespielt werden.") : why) + " " +
+                                   std::filesystem::path(path).filename().string());
+}
+
+// ------------------------------------------------------------------- stop
+
+void TWplForm::musikstop() {
+    CheckTimer.setEnabled(false);
+    BilderTimer.setEnabled(false);
+    if (kinoluxRuns()) postKinolux(kcmd::Close, 0);
+    if (companions_.kamera) companions_.kamera->hide();
+    if (companions_.edit) companions_.edit->hide();
+    DoubleClickArmed = false;
+    if (UdpActive) udpsenden("S=Stop");
+
+    if (active(player_.mode())) player_.stop();
+    // The file is let go, so that it is not held open between titles.
+    if (player_.mode() != MediaMode::NotReady) player_.close();
+
+    // A reduction held by "Next/Vol" ends with the title (its button is
+    // disabled now and would never see the release).
+    if (HoldingVolume) {
+        HoldingVolume = false;
+        setWaveVolume(HeldVolume);
+    }
+
+    PlayTrackBar.setMax(2000);
+    PlayTrackBar.setPosition(0);
+    setCaption(protocol::caption::Singalo);
+    TitelLabel.setCaption("");
+    DauerxLabel.setCaption("00:00.0");
+    PositionxLabel.setCaption("00:00.0");
+    CountdownxLabel.setCaption("00:00.0");
+    PauseBitBtn.setEnabled(false);
+    NextBitBtn.setEnabled(false);
+    StopBitBtn.setEnabled(false);
+    AutoAdvance = false;
+    NextIsVolume = false;
+    AnnouncedVideoRunning = false;
+}
+
+void TWplForm::StopItemClick() {
+    // The next title is made ready, unless the operator chose one meanwhile.
+    if (AutoAdvance && TitelListBox.itemIndex() < TitelListBox.count() - 1)
+        TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
+    musikstop();
+}
+
+void TWplForm::PauseItemClick() {
+    if (kinoluxRuns()) postKinolux(kcmd::Pause, kcmd::PauseToggle);
+    else if (active(player_.mode())) player_.togglePause();
+}
+
+// ------------------------------------------------------------- position
+
+void TWplForm::CheckTimerTimer() {
+    if (!active(player_.mode())) {
+        // The title stops 500 ms before its end by itself (below); a player
+        // that stopped earlier could not play on (a damaged file).
+        const bool brokeOff = player_.mode() != MediaMode::NotReady &&
+                              player_.lengthMs() - player_.positionMs() > 1000;
+        const std::string why = brokeOff ? "Die Wiedergabe wurde abgebrochen: " + TitelLabel.caption() : "";
+        musikstop();
+        if (brokeOff) StatusBar1.setPanelText(0, stripAccelerator(why));
+        return;
+    }
+    const std::int64_t p = player_.positionMs();
+    if (p % 250 >= 125) {
+        DisplayLatch = false;
+    } else if (!DisplayLatch) {
+        if (!SeekDragging) PlayTrackBar.setPosition(static_cast<int>(p / 100));
+        PositionxLabel.setCaption(zeitformat(p));
+        if (UdpActive) udpsenden("T=" + std::to_string(p));
+        DisplayLatch = true;
+    }
+    const std::int64_t r = player_.lengthMs() - p;
+    CountdownxLabel.setCaption(zeitformat(r));
+    if (AutoAdvance && r < 5000) {
+        AutoAdvance = false;
+        if (TitelListBox.itemIndex() < TitelListBox.count() - 1)
+            TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
+    }
+    if (r < 500) musikstop();
+}
+
+void TWplForm::PlayTrackBarMouseDown() { SeekDragging = true; }
+
+void TWplForm::PlayTrackBarMouseUp() {
+    SeekDragging = false;
+    const int to = PlayTrackBar.position() * 100;
+    if (kinoluxRuns()) {
+        postKinolux(kcmd::Seek, to);
+        return;
+    }
+    const MediaMode m = player_.mode();
+    if (!active(m)) return;
+    player_.stop();
+    player_.setPositionMs(to);
+    player_.play();
+    if (m == MediaMode::Paused) player_.pause();
+}
+
+// ---------------------------------------------------------------- volume
+
+void TWplForm::setWaveVolume(int v) { player_.setVolume(volumeGain(v)); }
+
+void TWplForm::sendVolume(int v) {
+    if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
+    else setWaveVolume(v);
+}
+
+void TWplForm::LsTrackBarChange() {
+    const int v = (127 - LsTrackBar.position()) * SoundOn;
+    if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
+    setWaveVolume(v);
+}
+
+void TWplForm::LsCheckBoxClick() {
+    const bool on = LsCheckBox.checked();
+    LsTrackBar.setEnabled(on);
+    SoundOn = on ? 1 : 0;
+    const int v = on ? 127 - LsTrackBar.position() : 0;
+    if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
+    setWaveVolume(v);
+}
+
+void TWplForm::NextItemClick() {
+    if (NextIsVolume) return;
+    // The next picture (while a show runs) or the next line of the lyrics
+    // come with the picture and lyrics windows.
+}
+
+void TWplForm::NextBitBtnMouseDown() {
+    if (!NextIsVolume || HoldingVolume) return;
+    HeldVolume = (127 - LsTrackBar.position()) * SoundOn;
+    HoldingVolume = true;
+    sendVolume(HeldVolume / VolumeDivisor);
+}
+
+void TWplForm::NextBitBtnMouseUp() {
+    if (!HoldingVolume) return;
+    HoldingVolume = false;
+    sendVolume(HeldVolume);
+}
+
+}  // namespace qb::singalo
