@@ -73,17 +73,18 @@ public:
     bool free();
 
     // --- streams ---
-    // Open the file (MP3 or WAV
-    // by content; other rates converted to 44,100 Hz). 0 when no device is
-    // open or the file cannot be opened or decoded. An MP3 at 44,100 Hz
-    // returns at once with its exact length: its frame index is built here
-    // and the decoding worker (decode_worker.h) decodes it while it waits
-    // and plays, from the position it is set to first; every other file is
-    // decoded whole here.
+    // Open the file (MP3 or WAV by content; other rates converted to
+    // 44,100 Hz). 0 when no device is open or the file cannot be opened or
+    // holds nothing playable. Returns at once with the exact length: the
+    // file is opened and indexed here, once, and the decoding worker
+    // (decode_worker.h) decodes (and resamples) it while it waits and plays,
+    // from the position it is set to first.
     StreamHandle createStream(const std::string& path);
     // Streams whose decoding is not finished yet (benchmarks, tests).
     std::size_t decodingStreams() const;
-    // Release the stream and its bands.
+    // Release the stream and its bands. The handle is invalid at once; a
+    // stream that is heard fades out over Voice::kRampFrames (no click) and
+    // its sound is let go at a later call once the fade is rendered.
     bool freeStream(StreamHandle h);
     // Play from the current position.
     bool play(StreamHandle h);
@@ -149,6 +150,9 @@ private:
     std::uint32_t newHandle();
     Voice* voiceOf(StreamHandle h) const;
     void dropStream(std::map<StreamHandle, Stream>::iterator it);
+    // Let go of freed streams whose fade-out is rendered (nothing a caller
+    // sees changes; it only returns their memory).
+    void reap() const;
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<DecodeWorker> worker_;  // made with the first stream it decodes

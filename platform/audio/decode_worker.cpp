@@ -19,7 +19,7 @@ DecodeWorker::~DecodeWorker() {
     thread_.join();
 }
 
-void DecodeWorker::add(std::unique_ptr<Mp3Source> source, std::shared_ptr<SoundBuffer> buffer) {
+void DecodeWorker::add(std::unique_ptr<SoundSource> source, std::shared_ptr<SoundBuffer> buffer) {
     {
         std::lock_guard lock(mutex_);
         incoming_.push_back(Job{std::move(source), std::move(buffer)});

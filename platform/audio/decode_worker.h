@@ -1,7 +1,8 @@
 #pragma once
 // The thread that decodes the engine's streams while they wait and play.
 //
-// Each stream hands over its opened file (Mp3Source) and its SoundBuffer.
+// Each stream hands over its opened file (a SoundSource at the engine's
+// rate) and its SoundBuffer.
 // The worker fills the buffer's pages: first from the frame the buffer
 // wants (a seek target or the start), on to the end, then what lies before.
 // Streams take turns in slices of about a second of sound, a stream whose
@@ -11,10 +12,10 @@
 //
 // Threads: add() and wake() are called by the user-interface thread; they
 // hold the job lock only to put a job in or to signal. The worker owns the
-// Mp3Source of each job and closes it when the buffer is complete or
+// source of each job and closes it when the buffer is complete or
 // cancelled. The audio thread never comes here.
 
-#include "platform/audio/mp3_source.h"
+#include "platform/audio/sound_source.h"
 #include "platform/audio/sound_buffer.h"
 
 #include <condition_variable>
@@ -32,7 +33,7 @@ public:
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
 
-    void add(std::unique_ptr<Mp3Source> source, std::shared_ptr<SoundBuffer> buffer);
+    void add(std::unique_ptr<SoundSource> source, std::shared_ptr<SoundBuffer> buffer);
     // A buffer's wanted frame changed, or one was cancelled.
     void wake();
     // Jobs not yet finished (for tests and benchmarks).
@@ -40,7 +41,7 @@ public:
 
 private:
     struct Job {
-        std::unique_ptr<Mp3Source> source;
+        std::unique_ptr<SoundSource> source;
         std::shared_ptr<SoundBuffer> buffer;
     };
     void run();

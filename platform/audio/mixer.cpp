@@ -23,7 +23,8 @@ Voice* Mixer::add(std::unique_ptr<Voice> voice) {
     return nullptr;
 }
 
-void Mixer::remove(Voice* voice) {
+void Mixer::unslot(Voice* voice) {
+    std::erase(releasing_, voice);
     for (auto& s : slots_) {
         if (s.load() == voice) {
             s.store(nullptr);
@@ -33,10 +34,22 @@ void Mixer::remove(Voice* voice) {
             break;
         }
     }
+}
+
+void Mixer::remove(Voice* voice) {
+    unslot(voice);
+    collect();
+}
+
+void Mixer::release(Voice* voice) {
+    if (voice->release()) unslot(voice);
+    else releasing_.push_back(voice);
     collect();
 }
 
 void Mixer::collect() {
+    for (std::size_t i = releasing_.size(); i-- > 0;)
+        if (releasing_[i]->silent()) unslot(releasing_[i]);
     const std::uint64_t now = epoch_.load();
     std::erase_if(retired_, [now](const auto& r) { return (r.second & 1) == 0 || r.second != now; });
 }

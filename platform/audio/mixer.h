@@ -32,12 +32,18 @@ public:
     // --- user-interface thread ---
     // Takes the voice; nullptr (and the voice deleted) when the table is full.
     Voice* add(std::unique_ptr<Voice> voice);
-    // Takes the voice out of the mix; it is deleted when safe.
+    // Takes the voice out of the mix at once (no fade); it is deleted when
+    // safe.
     void remove(Voice* voice);
+    // Stops the voice; it fades out over Voice::kRampFrames and then leaves
+    // the mix (at a later collect()), so a freed stream never clicks.
+    void release(Voice* voice);
     // Linear gains per channel, 0..1, ramped like volumes.
     void setOutputGain(float left, float right);
-    // Delete removed voices that the audio thread can no longer see.
+    // Take released voices whose fade is heard out of the mix, and delete
+    // removed voices that the audio thread can no longer see.
     void collect();
+    std::size_t releasingCount() const { return releasing_.size(); }
     // Let voices wait for sound still being decoded (set by an output that
     // is no real-time device, so that tests hear every frame in time).
     // Relaxed: a plain switch read once per block.
@@ -49,11 +55,14 @@ public:
     void pull(std::int16_t* out, int frames);
 
 private:
+    void unslot(Voice* voice);
+
     std::array<std::atomic<Voice*>, kMaxVoices> slots_{};
     std::atomic<std::uint64_t> epoch_{0};
     std::atomic<float> gainL_{1.0f}, gainR_{1.0f};
     std::atomic<bool> waitForSound_{false};
     std::vector<std::pair<std::unique_ptr<Voice>, std::uint64_t>> retired_;
+    std::vector<Voice*> releasing_;  // still in their slots, fading out
 
     // Audio thread only.
     bool pulled_ = false;  // the first pull starts at the set gain, unramped
