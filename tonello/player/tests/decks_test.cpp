@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/audio/sdl_output.h"
@@ -321,8 +322,20 @@ TEST_F(Player, TheCrossfaderStartsTheNextTitleOnItsWayDownAndTheBottomReleasesTh
 TEST(PlayerInRealTime, ATitleTheCrossfaderStartsIsQuietFromItsFirstSample) {
     const std::string home = qb::testing::makeTempDir("disk");
     const std::string disk = home + "/mix.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", disk.c_str(), 1);
+    // SDL's disk driver for this test only, also when an assertion ends it.
+    struct DiskDriver {
+        std::optional<std::string> before;
+        explicit DiskDriver(const std::string& file) {
+            if (const char* v = std::getenv("SDL_AUDIODRIVER")) before = v;
+            ::setenv("SDL_AUDIODRIVER", "disk", 1);
+            ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        }
+        ~DiskDriver() {
+            if (before) ::setenv("SDL_AUDIODRIVER", before->c_str(), 1);
+            else ::unsetenv("SDL_AUDIODRIVER");
+            ::unsetenv("SDL_DISKAUDIOFILE");
+        }
+    } diskDriver(disk);
     Machine m;
     const auto real = std::make_unique<AudioEngine>(std::make_unique<SdlOutput>());
     Tonello t(m);
@@ -366,8 +379,6 @@ TEST(PlayerInRealTime, ATitleTheCrossfaderStartsIsQuietFromItsFirstSample) {
         f.StopAll();
         real->free();  // the disk file is complete
     }
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
 
     std::ifstream in(disk, std::ios::binary);
     std::vector<std::int16_t> samples(static_cast<std::size_t>(fs::file_size(disk) / 2));
