@@ -56,6 +56,7 @@ bool AudioEngine::free() {
         if (cur->second.mixer == mixer) dropStream(cur);
     }
     output_->close(*mixer);
+    if (worker_) worker_->forget(mixer);
     devices_.pop_back();  // deletes the mixer and the voices it still holds
     return true;
 }
@@ -77,13 +78,11 @@ void AudioEngine::dropStream(std::map<StreamHandle, Stream>::iterator it) {
     // The worker lets the file go at its next turn.
     it->second.voice->cancelDecoding();
     if (worker_) worker_->wake();
-    // It fades out over a few milliseconds and leaves the mix afterwards.
+    // It fades out over a few milliseconds and leaves the mix afterwards;
+    // the worker lets it go then.
     it->second.mixer->release(it->second.voice);
+    if (worker_) worker_->reapLater(it->second.mixer);
     streams_.erase(it);
-}
-
-void AudioEngine::reap() const {
-    for (const Device& d : devices_) d.mixer->collect();
 }
 
 StreamHandle AudioEngine::createStream(const std::string& path) {
@@ -110,6 +109,12 @@ StreamHandle AudioEngine::createStream(const std::string& path) {
 
 std::size_t AudioEngine::decodingStreams() const { return worker_ ? worker_->pending() : 0; }
 
+std::size_t AudioEngine::fadingStreams() const {
+    std::size_t n = 0;
+    for (const Device& d : devices_) n += d.mixer->releasingCount();
+    return n;
+}
+
 bool AudioEngine::freeStream(StreamHandle h) {
     auto it = streams_.find(h);
     if (it == streams_.end()) return false;
@@ -118,7 +123,6 @@ bool AudioEngine::freeStream(StreamHandle h) {
 }
 
 bool AudioEngine::play(StreamHandle h) {
-    reap();
     Voice* v = voiceOf(h);
     if (!v) return false;
     v->setState(StreamState::Playing);
@@ -150,7 +154,6 @@ std::int64_t AudioEngine::lengthBytes(StreamHandle h) const {
 }
 
 std::int64_t AudioEngine::positionBytes(StreamHandle h) const {
-    reap();  // the players poll this while they play
     Voice* v = voiceOf(h);
     return v ? v->position() * kBytesPerFrame : -1;
 }

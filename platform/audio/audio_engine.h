@@ -82,9 +82,11 @@ public:
     StreamHandle createStream(const std::string& path);
     // Streams whose decoding is not finished yet (benchmarks, tests).
     std::size_t decodingStreams() const;
+    // Freed streams still kept in the mix for their fade-out (tests).
+    std::size_t fadingStreams() const;
     // Release the stream and its bands. The handle is invalid at once; a
     // stream that is heard fades out over Voice::kRampFrames (no click) and
-    // its sound is let go at a later call once the fade is rendered.
+    // the decoding worker lets its sound go once the fade is rendered.
     bool freeStream(StreamHandle h);
     // Play from the current position.
     bool play(StreamHandle h);
@@ -150,9 +152,6 @@ private:
     std::uint32_t newHandle();
     Voice* voiceOf(StreamHandle h) const;
     void dropStream(std::map<StreamHandle, Stream>::iterator it);
-    // Let go of freed streams whose fade-out is rendered (nothing a caller
-    // sees changes; it only returns their memory).
-    void reap() const;
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<DecodeWorker> worker_;  // made with the first stream it decodes

@@ -11,7 +11,10 @@
 // page within milliseconds.
 //
 // Threads: add() and wake() are called by the user-interface thread; they
-// hold the job lock only to put a job in or to signal. The worker owns the
+// hold the job lock only to put a job in or to signal. The worker also lets
+// freed voices go once their fade-out is heard (Mixer::collect, every 20 ms
+// while some wait), so their sound is returned also when the program calls
+// the engine no more. The worker owns the
 // source of each job and closes it when the buffer is complete or
 // cancelled. The audio thread never comes here.
 
@@ -26,6 +29,8 @@
 
 namespace qb {
 
+class Mixer;
+
 class DecodeWorker {
 public:
     DecodeWorker();
@@ -38,6 +43,10 @@ public:
     void wake();
     // Jobs not yet finished (for tests and benchmarks).
     std::size_t pending() const;
+    // The mixer has released voices fading out: collect them until none
+    // waits. forget() before the mixer goes (it waits for a running collect).
+    void reapLater(Mixer* mixer);
+    void forget(Mixer* mixer);
 
 private:
     struct Job {
@@ -54,6 +63,7 @@ private:
     bool stop_ = false;          // guarded by mutex_
     bool woken_ = false;         // guarded by mutex_
     std::size_t active_ = 0;     // guarded by mutex_: jobs the worker holds
+    std::vector<Mixer*> reap_;   // guarded by mutex_
     std::thread thread_;
 };
 
