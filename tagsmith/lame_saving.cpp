@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/controls/busy_cursor.h"
 #include "platform/core/event_loop.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/text.h"
@@ -87,6 +88,7 @@ bool TMp3Form::starteLame(const std::vector<std::string>& args) {
     lameOutput.clear();
     if (lameRunning_) return false;  // a click during a run does not start a second one
     lameRunning_ = true;
+    const BusyCursor busy;  // the hourglass while lame runs
     std::unique_ptr<ChildProcess> child = services_.processes->run(kLame, args, kLameEnvironment);
     for (;;) {
         WaitLabel.setCaption(std::string(1, nextSpinner(WaitLabel.caption())));

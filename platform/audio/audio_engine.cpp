@@ -1,17 +1,13 @@
 #include "platform/audio/audio_engine.h"
 
 #include "platform/audio/audio_output.h"
-#include "platform/audio/decode_file.h"
 #include "platform/audio/decode_worker.h"
-#include "platform/audio/mp3_source.h"
-#include "platform/audio/decode_wav.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/peaking_filter.h"
-#include "platform/core/regular_file.h"
+#include "platform/audio/sound_source.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -60,6 +56,7 @@ bool AudioEngine::free() {
         if (cur->second.mixer == mixer) dropStream(cur);
     }
     output_->close(*mixer);
+    if (worker_) worker_->forget(mixer);
     devices_.pop_back();  // deletes the mixer and the voices it still holds
     return true;
 }
@@ -81,51 +78,42 @@ void AudioEngine::dropStream(std::map<StreamHandle, Stream>::iterator it) {
     // The worker lets the file go at its next turn.
     it->second.voice->cancelDecoding();
     if (worker_) worker_->wake();
-    it->second.mixer->remove(it->second.voice);
+    // It fades out over a few milliseconds and leaves the mix afterwards;
+    // the worker lets it go then.
+    it->second.mixer->release(it->second.voice);
+    if (worker_) worker_->reapLater(it->second.mixer);
     streams_.erase(it);
 }
 
 StreamHandle AudioEngine::createStream(const std::string& path) {
     if (devices_.empty()) return 0;
+    // Opened once (the length is known then); decoded and, at another
+    // rate, resampled by the worker while the stream waits and plays.
+    std::unique_ptr<SoundSource> source = openSoundSource(path);
+    if (!source) return 0;
     std::shared_ptr<SoundBuffer> sound;
-    unsigned char head[12] = {};
-    std::size_t n = 0;
-    // Only a regular file: a FIFO or device named like a title would hold
-    // the caller (the user-interface thread) forever.
-    std::FILE* f = openRegularFileStream(path);
-    if (!f) return 0;
-    n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    std::unique_ptr<Mp3Source> mp3;
-    if (n > 0 && !looksLikeWav(head, n)) {
-        mp3 = Mp3Source::open(path);
-        if (!mp3) return 0;  // no MPEG audio in it
-    }
-    if (mp3 && mp3->rate() == kSampleRate) {
-        try {
-            sound = std::make_shared<SoundBuffer>(mp3->frames());
-        } catch (const std::bad_alloc&) {
-            return 0;
-        }
-    } else {
-        Pcm pcm;
-        if (!decodeFile(path, pcm)) return 0;
-        sound = std::make_shared<SoundBuffer>(std::move(pcm));
-        mp3.reset();
+    try {
+        sound = std::make_shared<SoundBuffer>(source->frames());
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
     Mixer* mixer = devices_.back().mixer.get();
     Voice* voice = mixer->add(std::make_unique<Voice>(sound));
     if (!voice) return 0;
-    if (mp3) {
-        if (!worker_) worker_ = std::make_unique<DecodeWorker>();
-        worker_->add(std::move(mp3), sound);
-    }
+    if (!worker_) worker_ = std::make_unique<DecodeWorker>();
+    worker_->add(std::move(source), sound);
     const StreamHandle h = newHandle();
     streams_[h] = Stream{voice, mixer, {}};
     return h;
 }
 
 std::size_t AudioEngine::decodingStreams() const { return worker_ ? worker_->pending() : 0; }
+
+std::size_t AudioEngine::fadingStreams() const {
+    std::size_t n = 0;
+    for (const Device& d : devices_) n += d.mixer->releasingCount();
+    return n;
+}
 
 bool AudioEngine::freeStream(StreamHandle h) {
     auto it = streams_.find(h);

@@ -73,17 +73,20 @@ public:
     bool free();
 
     // --- streams ---
-    // Open the file (MP3 or WAV
-    // by content; other rates converted to 44,100 Hz). 0 when no device is
-    // open or the file cannot be opened or decoded. An MP3 at 44,100 Hz
-    // returns at once with its exact length: its frame index is built here
-    // and the decoding worker (decode_worker.h) decodes it while it waits
-    // and plays, from the position it is set to first; every other file is
-    // decoded whole here.
+    // Open the file (MP3 or WAV by content; other rates converted to
+    // 44,100 Hz). 0 when no device is open or the file cannot be opened or
+    // holds nothing playable. Returns at once with the exact length: the
+    // file is opened and indexed here, once, and the decoding worker
+    // (decode_worker.h) decodes (and resamples) it while it waits and plays,
+    // from the position it is set to first.
     StreamHandle createStream(const std::string& path);
     // Streams whose decoding is not finished yet (benchmarks, tests).
     std::size_t decodingStreams() const;
-    // Release the stream and its bands.
+    // Freed streams still kept in the mix for their fade-out (tests).
+    std::size_t fadingStreams() const;
+    // Release the stream and its bands. The handle is invalid at once; a
+    // stream that is heard fades out over Voice::kRampFrames (no click) and
+    // the decoding worker lets its sound go once the fade is rendered.
     bool freeStream(StreamHandle h);
     // Play from the current position.
     bool play(StreamHandle h);

@@ -1,6 +1,9 @@
 #include "platform/audio/decode_worker.h"
 
+#include "platform/audio/mixer.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace qb {
 
@@ -19,7 +22,7 @@ DecodeWorker::~DecodeWorker() {
     thread_.join();
 }
 
-void DecodeWorker::add(std::unique_ptr<Mp3Source> source, std::shared_ptr<SoundBuffer> buffer) {
+void DecodeWorker::add(std::unique_ptr<SoundSource> source, std::shared_ptr<SoundBuffer> buffer) {
     {
         std::lock_guard lock(mutex_);
         incoming_.push_back(Job{std::move(source), std::move(buffer)});
@@ -34,6 +37,20 @@ void DecodeWorker::wake() {
         woken_ = true;
     }
     cv_.notify_one();
+}
+
+void DecodeWorker::reapLater(Mixer* mixer) {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::find(reap_.begin(), reap_.end(), mixer) == reap_.end()) reap_.push_back(mixer);
+        woken_ = true;
+    }
+    cv_.notify_one();
+}
+
+void DecodeWorker::forget(Mixer* mixer) {
+    std::lock_guard lock(mutex_);
+    std::erase(reap_, mixer);
 }
 
 std::size_t DecodeWorker::pending() const {
@@ -59,8 +76,12 @@ void DecodeWorker::run() {
         {
             std::unique_lock lock(mutex_);
             active_ = jobs.size();
-            cv_.wait(lock, [&] { return stop_ || woken_ || !jobs.empty(); });
+            const auto due = [&] { return stop_ || woken_ || !jobs.empty(); };
+            if (reap_.empty()) cv_.wait(lock, due);
+            else cv_.wait_for(lock, std::chrono::milliseconds(20), due);
             if (stop_) return;
+            // Under the lock, so that forget() cannot let a mixer go meanwhile.
+            std::erase_if(reap_, [](Mixer* m) { return !m->collect(); });
             woken_ = false;
             for (Job& j : incoming_) jobs.push_back(std::move(j));
             incoming_.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The thread that decodes the engine's streams while they wait and play.
 //
-// Each stream hands over its opened file (Mp3Source) and its SoundBuffer.
+// Each stream hands over its opened file (a SoundSource at the engine's
+// rate) and its SoundBuffer.
 // The worker fills the buffer's pages: first from the frame the buffer
 // wants (a seek target or the start), on to the end, then what lies before.
 // Streams take turns in slices of about a second of sound, a stream whose
@@ -10,11 +11,14 @@
 // page within milliseconds.
 //
 // Threads: add() and wake() are called by the user-interface thread; they
-// hold the job lock only to put a job in or to signal. The worker owns the
-// Mp3Source of each job and closes it when the buffer is complete or
+// hold the job lock only to put a job in or to signal. The worker also lets
+// freed voices go once their fade-out is heard (Mixer::collect, every 20 ms
+// while some wait), so their sound is returned also when the program calls
+// the engine no more. The worker owns the
+// source of each job and closes it when the buffer is complete or
 // cancelled. The audio thread never comes here.
 
-#include "platform/audio/mp3_source.h"
+#include "platform/audio/sound_source.h"
 #include "platform/audio/sound_buffer.h"
 
 #include <condition_variable>
@@ -25,6 +29,8 @@
 
 namespace qb {
 
+class Mixer;
+
 class DecodeWorker {
 public:
     DecodeWorker();
@@ -32,15 +38,19 @@ public:
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;
 
-    void add(std::unique_ptr<Mp3Source> source, std::shared_ptr<SoundBuffer> buffer);
+    void add(std::unique_ptr<SoundSource> source, std::shared_ptr<SoundBuffer> buffer);
     // A buffer's wanted frame changed, or one was cancelled.
     void wake();
     // Jobs not yet finished (for tests and benchmarks).
     std::size_t pending() const;
+    // The mixer has released voices fading out: collect them until none
+    // waits. forget() before the mixer goes (it waits for a running collect).
+    void reapLater(Mixer* mixer);
+    void forget(Mixer* mixer);
 
 private:
     struct Job {
-        std::unique_ptr<Mp3Source> source;
+        std::unique_ptr<SoundSource> source;
         std::shared_ptr<SoundBuffer> buffer;
     };
     void run();
@@ -53,6 +63,7 @@ private:
     bool stop_ = false;          // guarded by mutex_
     bool woken_ = false;         // guarded by mutex_
     std::size_t active_ = 0;     // guarded by mutex_: jobs the worker holds
+    std::vector<Mixer*> reap_;   // guarded by mutex_
     std::thread thread_;
 };
 

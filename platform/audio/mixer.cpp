@@ -12,7 +12,8 @@ Mixer::~Mixer() {
 }
 
 Voice* Mixer::add(std::unique_ptr<Voice> voice) {
-    collect();
+    const std::lock_guard hold(lock_);
+    collectLocked();
     for (auto& s : slots_) {
         if (s.load() == nullptr) {
             Voice* v = voice.release();
@@ -23,7 +24,8 @@ Voice* Mixer::add(std::unique_ptr<Voice> voice) {
     return nullptr;
 }
 
-void Mixer::remove(Voice* voice) {
+void Mixer::unslot(Voice* voice) {
+    std::erase(releasing_, voice);
     for (auto& s : slots_) {
         if (s.load() == voice) {
             s.store(nullptr);
@@ -33,10 +35,40 @@ void Mixer::remove(Voice* voice) {
             break;
         }
     }
-    collect();
 }
 
-void Mixer::collect() {
+void Mixer::remove(Voice* voice) {
+    const std::lock_guard hold(lock_);
+    unslot(voice);
+    collectLocked();
+}
+
+void Mixer::release(Voice* voice) {
+    const std::lock_guard hold(lock_);
+    if (voice->release()) unslot(voice);
+    else releasing_.push_back(voice);
+    collectLocked();
+}
+
+bool Mixer::collect() {
+    const std::lock_guard hold(lock_);
+    collectLocked();
+    return !releasing_.empty() || !retired_.empty();
+}
+
+std::size_t Mixer::releasingCount() const {
+    const std::lock_guard hold(lock_);
+    return releasing_.size();
+}
+
+std::size_t Mixer::retiredCount() const {
+    const std::lock_guard hold(lock_);
+    return retired_.size();
+}
+
+void Mixer::collectLocked() {
+    for (std::size_t i = releasing_.size(); i-- > 0;)
+        if (releasing_[i]->silent()) unslot(releasing_[i]);
     const std::uint64_t now = epoch_.load();
     std::erase_if(retired_, [now](const auto& r) { return (r.second & 1) == 0 || r.second != now; });
 }

@@ -2,11 +2,13 @@
 
 #include <mpg123.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace qb {
 
@@ -18,14 +20,60 @@ void initOnce() {
 }
 }  // namespace
 
-std::unique_ptr<Mp3Source> Mp3Source::open(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+// The decoder reads the file through this buffer: it asks for every frame
+// header and body on its own, and the scan of a long title that builds the
+// frame index would otherwise cost tens of thousands of system calls on the
+// user-interface thread.
+struct Mp3Source::Reader {
+    static constexpr std::size_t kBuffer = 65536;
+    int fd;
+    off_t size = 0;
+    off_t pos = 0;   // the decoder's position
+    off_t from = 0;  // file offset of buf[0]
+    std::size_t have = 0;
+    unsigned char buf[kBuffer];
+
+    static mpg123_ssize_t read(void* self, void* out, std::size_t n) {
+        auto* r = static_cast<Reader*>(self);
+        auto* dst = static_cast<unsigned char*>(out);
+        std::size_t done = 0;
+        while (done < n) {
+            if (r->pos < r->from || r->pos >= r->from + static_cast<off_t>(r->have)) {
+                ssize_t got;
+                do {
+                    got = ::pread(r->fd, r->buf, kBuffer, r->pos);
+                } while (got < 0 && errno == EINTR);
+                if (got < 0) return done > 0 ? static_cast<mpg123_ssize_t>(done) : -1;
+                r->from = r->pos;
+                r->have = static_cast<std::size_t>(got);
+                if (got == 0) break;
+            }
+            const auto at = static_cast<std::size_t>(r->pos - r->from);
+            const std::size_t k = std::min(n - done, r->have - at);
+            std::memcpy(dst + done, r->buf + at, k);
+            done += k;
+            r->pos += static_cast<off_t>(k);
+        }
+        return static_cast<mpg123_ssize_t>(done);
+    }
+    static off_t seek(void* self, off_t offset, int whence) {
+        auto* r = static_cast<Reader*>(self);
+        off_t to = offset;
+        if (whence == SEEK_CUR) to = r->pos + offset;
+        else if (whence == SEEK_END) to = r->size + offset;
+        if (to < 0) return -1;
+        r->pos = to;
+        return to;
+    }
+};
+
+std::unique_ptr<Mp3Source> Mp3Source::open(int fd) {
+    if (fd < 0) return nullptr;
+    std::unique_ptr<Mp3Source> s(new Mp3Source(fd));
     initOnce();
     int err = MPG123_OK;
     mpg123_handle* h = mpg123_new(nullptr, &err);
     if (!h) return nullptr;
-    std::unique_ptr<Mp3Source> s(new Mp3Source);
     s->h_ = h;
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
     mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0);
@@ -34,7 +82,13 @@ std::unique_ptr<Mp3Source> Mp3Source::open(const std::string& path) {
     std::size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
     for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(h, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(h, path.c_str()) != MPG123_OK) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return nullptr;
+    s->reader_ = std::make_unique<Reader>();
+    s->reader_->fd = fd;
+    s->reader_->size = st.st_size;
+    if (mpg123_replace_reader_handle(h, &Reader::read, &Reader::seek, nullptr) != MPG123_OK) return nullptr;
+    if (mpg123_open_handle(h, s->reader_.get()) != MPG123_OK) return nullptr;
     if (mpg123_scan(h) != MPG123_OK) return nullptr;
     int channels = 0, encoding = 0;
     if (mpg123_getformat(h, &s->rate_, &channels, &encoding) != MPG123_OK) return nullptr;
@@ -45,11 +99,14 @@ std::unique_ptr<Mp3Source> Mp3Source::open(const std::string& path) {
     return s;
 }
 
+Mp3Source::Mp3Source(int fd) : fd_(fd) {}
+
 Mp3Source::~Mp3Source() {
     if (h_) {
         mpg123_close(h_);
         mpg123_delete(h_);
     }
+    ::close(fd_);
 }
 
 void Mp3Source::read(std::int64_t frame, std::int16_t* out, std::int64_t count) {

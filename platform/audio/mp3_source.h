@@ -6,6 +6,8 @@
 //
 // Opened on one thread and then used by one thread at a time.
 
+#include "platform/audio/sound_source.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,23 +16,27 @@ struct mpg123_handle_struct;
 
 namespace qb {
 
-class Mp3Source {
+class Mp3Source : public SoundSource {
 public:
-    // nullptr when the file is not a regular file or holds no MPEG audio.
-    static std::unique_ptr<Mp3Source> open(const std::string& path);
-    ~Mp3Source();
+    // Takes the descriptor (closed with the source, or at once on failure);
+    // nullptr when it holds no MPEG audio.
+    static std::unique_ptr<Mp3Source> open(int fd);
+    ~Mp3Source() override;
     Mp3Source(const Mp3Source&) = delete;
     Mp3Source& operator=(const Mp3Source&) = delete;
 
-    long rate() const { return rate_; }
-    std::int64_t frames() const { return frames_; }
+    long rate() const override { return rate_; }
+    std::int64_t frames() const override { return frames_; }
 
     // Decode `count` frames starting at `frame` into out (stereo, 16 bits);
     // the frames the file cannot give (damage, a short end) become silence.
-    void read(std::int64_t frame, std::int16_t* out, std::int64_t count);
+    void read(std::int64_t frame, std::int16_t* out, std::int64_t count) override;
 
 private:
-    Mp3Source() = default;
+    struct Reader;
+    explicit Mp3Source(int fd);
+    int fd_;
+    std::unique_ptr<Reader> reader_;
     mpg123_handle_struct* h_ = nullptr;
     long rate_ = 0;
     std::int64_t frames_ = 0;

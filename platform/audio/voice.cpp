@@ -76,9 +76,13 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
         seekTo_.compare_exchange_strong(expected, -1);
     }
     const bool playing = state_.load() == static_cast<int>(StreamState::Playing);
+    if (playing) silent_.store(false);
     if (!playing && wasPlaying_) tailPos_ = pos_;
     wasPlaying_ = playing;
-    if (!playing && fade_ <= 0.0f) return;
+    if (!playing && fade_ <= 0.0f) {
+        silent_.store(true);
+        return;
+    }
 
     const int bands = refreshBands();
     const float target = clampVolume(volume_.load());
@@ -114,6 +118,9 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
         mix[2 * i + 1] += buf_[static_cast<std::size_t>(2 * i + 1)] * g;
     }
     read += n;
+    // A fade-out whose frames are not decoded (a page the worker never
+    // reached) ends here.
+    if (!playing && n < want) fade_ = 0.0f;
 
     if (read >= frames_) {
         fade_ = 0.0f;
@@ -124,6 +131,7 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
         }
     }
     if (playing) position_.store(pos_);
+    silent_.store(!playing && fade_ <= 0.0f);
 }
 
 }  // namespace qb

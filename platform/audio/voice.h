@@ -53,6 +53,18 @@ public:
     const SoundBuffer& sound() const { return *sound_; }
     // The stream is freed: its decoding stops.
     void cancelDecoding() { sound_->cancel(); }
+    // The stream is freed: it stops (with its short fade) and the mixer lets
+    // it go once silent() says the fade is rendered. True when it was silent
+    // already (nothing of it heard since it last stopped): it may go at once.
+    bool release() {
+        const bool wasSilent = silent_.exchange(false);
+        setState(StreamState::Stopped);
+        return wasSilent;
+    }
+    // Nothing of this voice is heard any more (stopped or paused and its fade
+    // rendered). Set by the audio thread after the release above was seen;
+    // sequentially consistent like the state it follows.
+    bool silent() const { return silent_.load(); }
     // The play position in frames, a pending seek included.
     std::int64_t position() const;
     // Append a band; its index, or -1 when all bands are taken.
@@ -88,6 +100,7 @@ private:
     std::atomic<std::int64_t> seekTo_{-1};
     std::atomic<std::int64_t> position_{0};
     std::atomic<int> bandCount_{0};
+    std::atomic<bool> silent_{true};
     std::array<Band, kMaxBands> bands_;
 
     // Audio thread only.

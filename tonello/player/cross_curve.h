@@ -14,6 +14,10 @@ struct CrossVolumes {
 
 CrossVolumes crossVolumes(double a, double b);
 
+// The volumes of the crossfader at position p (0..127, 127 at the top) with
+// the shape bar at position x (1..127, 64 linear).
+inline CrossVolumes faderVolumes(int p, int x) { return crossVolumes((127 - p) / 127.0, (x - 64) / 63.0); }
+
 // The 67 × 67 picture of the curves: white in a black frame, the new title's
 // curve red from the bottom left, the old one's blue from the top left.
 void drawCrossCurve(Canvas& canvas, double b);

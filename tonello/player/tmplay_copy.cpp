@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/controls/busy_cursor.h"
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
 #include "tonello/library/title_item.h"
@@ -78,6 +80,7 @@ bool TMPlayForm::CopyWithProgress(const std::string& source, const std::string& 
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return fail("Die Musikdatei kann nicht gelesen werden:\n" + source);
     Copying = true;
+    std::optional<BusyCursor> busy(std::in_place);  // the hourglass while the copy runs
     const auto blocks = static_cast<int>(static_cast<std::uint64_t>(st.st_size) / kCopyBlock);
     if (CopyForm) {
         CopyForm->OKBitBtn.setEnabled(false);
@@ -128,6 +131,7 @@ bool TMPlayForm::CopyWithProgress(const std::string& source, const std::string& 
         if (!ok) ::unlink(temp.c_str());
     }
     Copying = false;
+    busy.reset();
     if (!ok) {
         if (CopyForm) {
             CopyForm->DateinameLabel.setCaption("Fehler beim Kopieren");

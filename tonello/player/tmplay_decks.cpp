@@ -204,6 +204,10 @@ void TMPlayForm::StartNext() {
     d.stream = Prepared.stream;
     audio.setPositionBytes(d.stream, audio.secondsToBytes(d.stream, Prepared.record.Intro / 1000.0));
     seteq(d.stream);
+    // A title the crossfader starts is heard at the fader's volume from its
+    // first sample, not at full volume until the fader's change follows.
+    if (CrossCoupled)
+        audio.setVolume(d.stream, faderVolumes(CrossTrackBar.position(), CrossxTrackBar.position()).incoming);
     // 3.
     if (audio.play(d.stream)) {
         d.EndPoint = d.Remaining = Prepared.lengthMs;
@@ -228,7 +232,11 @@ void TMPlayForm::StartNext() {
     AlbumLabel.setCaption(Prepared.info.Album);
     JahrLabel.setCaption(Prepared.info.Jahr);
     Lied = std::string(text::leftChars(Prepared.info.Interpret + " - " + Prepared.info.Titel, 255));
-    // 7. The line leaves the playlist; that change prepares the next title.
+    // 7. The line leaves the playlist. The title after it is prepared by the
+    // log step ten seconds on (LogStartedTitle), not here: until then
+    // AdvancePending holds, so a held "Jetzt Überblenden" or a title shorter
+    // than the cross-fade time cannot start the next one at once (and free
+    // the deck of the title still fading out).
     CurrentItem = PlayListBox.items()[0];
     PlayListBox.items().remove(0);
     Prepared.item.clear();
@@ -237,7 +245,6 @@ void TMPlayForm::StartNext() {
     CheckTimer.setEnabled(true);
     PostTimer.setEnabled(false);
     PostTimer.setEnabled(true);
-    PrepareNext();
 }
 
 void TMPlayForm::StopAll() {
@@ -340,7 +347,6 @@ void TMPlayForm::UBcTimerTimer() {
 void TMPlayForm::CrossTrackBarChange() {
     const int p = CrossTrackBar.position();
     const bool ready = Prepared.stream != 0 && PlayListBox.count() > 0;
-    const double a = (127 - p) / 127.0;
     const double b = (CrossxTrackBar.position() - 64) / 63.0;
     if (TakeoverGroupBox.visible()) DrawCrossCurve(b);
     if (p >= 123) {
@@ -358,7 +364,7 @@ void TMPlayForm::CrossTrackBarChange() {
         CrossCoupled = false;
     }
     if (CrossCoupled && CurrentDeck != 0) {
-        const CrossVolumes v = crossVolumes(a, b);
+        const CrossVolumes v = faderVolumes(p, CrossxTrackBar.position());
         if (StreamHandle h = deck(CurrentDeck).stream) svc_.audio->setVolume(h, v.incoming);
         if (StreamHandle h = deck(deckBefore(CurrentDeck)).stream) svc_.audio->setVolume(h, v.outgoing);
     }
@@ -373,7 +379,10 @@ void TMPlayForm::PlayItemClick() {
     bool playing = false;
     for (const Deck& d : Decks) playing = playing || d.Remaining > 0;
     if (playing) {
-        PlayVolumeMemo = LsTrackBar.position();
+        // The volume to come back to is taken only when no fade of Play runs:
+        // a second Play while the bar is lowered (or rising again) keeps the
+        // first one's.
+        if (!UBlTimer.enabled()) PlayVolumeMemo = LsTrackBar.position();
         FadeOutForPlay = true;
         UBlTimer.setEnabled(true);
     } else {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/busy_cursor.h"
 #include "platform/core/event_loop.h"
 #include "platform/core/text.h"
 #include "shared/protocol/captions.h"
@@ -86,6 +87,8 @@ void TMPlayForm::ShowPage() {
         caption = "Titelauswahl " + pageCaptionName(GenreListBox.items()[CurrentPage]);
         sorted = false;  // the prefixes went in place
     } else if (CurrentPage == LastPage + 1) {
+        // Walking the download folders may take a while: the hourglass.
+        const BusyCursor busy;
         caption = "Download";
         appendDownloadItems(DownloadFolder1, items);
         appendDownloadItems(DownloadFolder2, items);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace qb;
 using namespace qb::audiotest;
@@ -264,6 +266,27 @@ TEST(AudioEngine, FreedAndUnknownHandlesDoNothing) {
     const StreamHandle again = rig.stream(sine(1000, 0.5, 1.0), "t.wav");
     EXPECT_NE(again, h);
     EXPECT_NE(again, fx);
+}
+
+TEST(AudioEngine, AFreedStreamFadesOutAndIsLetGoWithoutFurtherCalls) {
+    EngineRig rig;
+    ASSERT_TRUE(rig.engine->init(-1));
+    const StreamHandle h = rig.stream(sine(1000, 0.5, 10.0), "s.wav");
+    ASSERT_TRUE(rig.engine->play(h));
+    rig.loop.advance(100);
+    const std::int64_t at = rig.heardFrames();
+    ASSERT_TRUE(rig.engine->freeStream(h));
+    EXPECT_EQ(rig.engine->fadingStreams(), 1u);
+    rig.loop.advance(20);
+    // The wave goes down over the ramp instead of stopping mid-sample.
+    EXPECT_GT(peak(rig.heard(at, 44)), 0.3);
+    EXPECT_LT(peak(rig.heard(at + Voice::kRampFrames - 40, 40)), 0.1);
+    EXPECT_EQ(peak(rig.heard(at + Voice::kRampFrames, 500)), 0.0);
+    // The decoding worker lets it go; nothing else calls the engine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (rig.engine->fadingStreams() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(rig.engine->fadingStreams(), 0u);
 }
 
 TEST(AudioEngine, DevicesAreListedOpenedAndFreedLastFirst) {

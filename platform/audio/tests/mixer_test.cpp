@@ -98,3 +98,28 @@ TEST(Mixer, AVoiceWhosePageIsNotDecodedHoldsItsPlaceAndThenPlaysOnFromIt) {
     EXPECT_EQ(v->position(), SoundBuffer::kPageFrames + 100 + 512);
     EXPECT_EQ(out[2 * 511], 2000) << "page 2's sound, after the start ramp";
 }
+
+TEST(Mixer, AReleasedVoiceFadesOutBeforeItLeavesTheMix) {
+    Mixer m;
+    Voice* v = m.add(constantVoice(10000, 100000));
+    v->setState(StreamState::Playing);
+    std::int16_t out[2 * 1000];
+    m.pull(out, 1000);
+    ASSERT_EQ(out[2 * 999], 10000);
+    m.release(v);
+    EXPECT_EQ(m.releasingCount(), 1u) << "kept until its fade is heard";
+    m.pull(out, 1000);
+    // Down step by step over the ramp, then silence.
+    EXPECT_GT(out[0], 9000);
+    for (int i = 1; i < Voice::kRampFrames; ++i) ASSERT_LE(out[2 * i], out[2 * (i - 1)]) << i;
+    EXPECT_LT(out[2 * (Voice::kRampFrames - 10)], 1000);
+    for (int i = Voice::kRampFrames; i < 1000; ++i) ASSERT_EQ(out[2 * i], 0) << i;
+    m.collect();
+    EXPECT_EQ(m.releasingCount(), 0u);
+    EXPECT_EQ(m.retiredCount(), 0u) << "no pull runs: deleted at once";
+
+    // A voice never heard goes at once.
+    Voice* quiet = m.add(constantVoice(10000, 100000));
+    m.release(quiet);
+    EXPECT_EQ(m.releasingCount(), 0u);
+}

@@ -185,3 +185,59 @@ TEST_F(Mp3, DamagedFilesGiveWhatDecodesOrNoStream) {
         EXPECT_EQ(rig.engine->createStream(rig.path(name)), 0u) << name;
     }
 }
+
+TEST_F(Mp3, TitlesOfAnyRateOpenAtOnceAndPlayFromAnyPlaceAsTheWholeFileDecodes) {
+    // 48 kHz and 22.05 kHz MP3s and WAVs, and a 44.1 kHz WAV: opened without
+    // decoding, then decoded (and resampled) by the worker from where they
+    // play, sounding as the whole file decoded in one go.
+    ASSERT_TRUE(rig.engine->init(-1));
+    const std::int64_t seconds = 40;
+    struct Case {
+        const char* name;
+        int rate;
+        bool mp3;
+    };
+    for (const Case& c : {Case{"a48.mp3", 48000, true}, Case{"a22.mp3", 22050, true}, Case{"b48.wav", 48000, false},
+                          Case{"b44.wav", 44100, false}, Case{"b32.wav", 32000, false}}) {
+        SCOPED_TRACE(c.name);
+        const int rate = c.rate;
+        const Signal s = makeSignal(rate, 2, seconds * rate, [rate](std::int64_t i, int ch) {
+            const double t = static_cast<double>(i) / rate;
+            return static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * (440.0 + 110 * ch) * t) +
+                                      0.1 * std::sin(2 * std::numbers::pi * 1234.5 * t * t));
+        });
+        std::string p = rig.path(c.name);
+        if (c.mp3) {
+            ASSERT_TRUE(writeWav(p + ".wav", s));
+            ASSERT_TRUE(runLame({"-b", "128"}, p + ".wav", p));
+        } else {
+            ASSERT_TRUE(writeWav(p, s));
+        }
+        Pcm whole;
+        ASSERT_TRUE(decodeFile(p, whole));
+
+        const StreamHandle h = rig.engine->createStream(p);
+        ASSERT_NE(h, 0u);
+        EXPECT_GT(rig.engine->decodingStreams(), 0u) << "not decoded while opening";
+        EXPECT_EQ(rig.engine->lengthBytes(h), whole.frames() * 4);
+        // Start 30.5 s in and listen for a quarter of a second.
+        const std::int64_t at = 30 * 44100 + 22050;
+        ASSERT_TRUE(rig.engine->setPositionBytes(h, at * 4));
+        const std::int64_t from = rig.heardFrames();
+        ASSERT_TRUE(rig.engine->play(h));
+        rig.loop.advance(250);
+        ASSERT_TRUE(rig.engine->stop(h));
+        for (int ch : {0, 1}) {
+            // Past the fade-in; the converter's fresh start a little earlier
+            // in the file gives the same samples within a hair.
+            const auto got = rig.heard(from + 400, 8000, ch);
+            const auto want = channel(whole.samples, ch, at + 400, 8000);
+            EXPECT_GT(correlation(got, want), 0.9999) << ch;
+            std::vector<double> diff(got.size());
+            for (std::size_t i = 0; i < got.size(); ++i) diff[i] = got[i] - want[i];
+            EXPECT_LT(rms(diff), 0.002) << ch;
+        }
+        rig.engine->freeStream(h);
+        rig.loop.advance(10);
+    }
+}

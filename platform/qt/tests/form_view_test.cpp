@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "platform/controls/busy_cursor.h"
 #include "platform/qt/demo/demo_form.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/qt_convert.h"
@@ -461,4 +463,16 @@ TEST(FormViewFrame, TitleBarButtonsAndTickSidesFollowTheModel) {
         EXPECT_EQ(slider->tickPosition(), QSlider::TicksBothSides) << c.what;
         view.release(form);
     }
+}
+
+TEST(QtViewBusyCursor, LongWorkShowsTheWaitCursorOverEveryWindowAndGivesItBack) {
+    QtView view;
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        BusyCursor busy;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        BusyCursor nested;
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored once, not twice";
 }

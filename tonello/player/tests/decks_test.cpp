@@ -4,15 +4,20 @@
 // the take-over box, the volume items, "Stop 2" and the video announcement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
+#include "platform/audio/sdl_output.h"
 #include "platform/audio/testing/lame.h"
 #include "platform/audio/testing/signal.h"
 #include "platform/audio/testing/wav_writer.h"
 #include "platform/settings/settings_key.h"
 #include "platform/testing/fifo_probe.h"
+#include "platform/testing/temp_home.h"
 #include "shared/protocol/commands.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
@@ -107,23 +112,24 @@ struct Player : ::testing::Test {
 };
 
 TEST_F(Player, TheDefaultCrossFadeStartsTheNextTitleFiveSecondsBeforeTheEndAndBothSoundTogether) {
-    addTitle(wav(1, 12), "Eins");
-    addTitle(wav(2, 12), "Zwei");
+    addTitle(wav(1, 20), "Eins");
+    addTitle(wav(2, 20), "Zwei");
     startPlaying();
     EXPECT_EQ(f().CurrentDeck, 1);
     EXPECT_EQ(f().Titel1Label.caption(), "title1");
-    m.loop.advance(13000);
-    // The monitor ticks every 200 ms; 5,000 ms left is passed at 7,000 ms.
-    EXPECT_NEAR(firstHeardMs(1), 7200, 210);
-    EXPECT_GT(level(0, 8000, 11900), 0.1) << "the first title plays on to the end of its file";
-    EXPECT_GT(level(1, 8000, 11900), 0.1);
-    EXPECT_LT(level(0, 12050, 12900), 0.001);
+    m.loop.advance(21000);
+    // Title 2 is prepared by the log step at 10 s. The monitor ticks every
+    // 200 ms; 5,000 ms left is passed at 15,000 ms.
+    EXPECT_NEAR(firstHeardMs(1), 15200, 210);
+    EXPECT_GT(level(0, 16000, 19900), 0.1) << "the first title plays on to the end of its file";
+    EXPECT_GT(level(1, 16000, 19900), 0.1);
+    EXPECT_LT(level(0, 20050, 20900), 0.001);
     EXPECT_EQ(f().CurrentDeck, 2);
     EXPECT_EQ(f().Titel1Label.caption(), "title2");
     EXPECT_EQ(f().Titel2Label.caption(), "title1");
     EXPECT_TRUE(f().PlayListBox.count() == 0);
     // The second title ends, nothing follows: the player stops.
-    m.loop.advance(8000);
+    m.loop.advance(16000);
     EXPECT_EQ(f().CurrentDeck, 0);
     EXPECT_EQ(f().MpmLabel.caption(), "Stop");
 }
@@ -132,8 +138,8 @@ TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNex
     addTitle(wav(1, 30), "Eins");
     addTitle(wav(2, 5), "Zwei");
     startPlaying();
-    m.loop.advance(1000);
-    EXPECT_LT(level(1, 0, 1000), 0.001);
+    m.loop.advance(10000);  // the log step prepares title 2
+    EXPECT_LT(level(1, 0, 10000), 0.001);
     f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
     EXPECT_EQ(f().UeberblendScrollBar.position(), 60);
     m.loop.advance(200);
@@ -141,8 +147,8 @@ TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNex
     f().NextSpeedButton.mouseUp(MouseButton::Left, {}, 1, 1);
     EXPECT_EQ(f().UeberblendScrollBar.position(), 10) << "the cross-fade time read at start-up comes back";
     m.loop.advance(500);
-    EXPECT_NEAR(firstHeardMs(1), 1200, 210);
-    EXPECT_GT(level(0, 1300, 1700), 0.1);
+    EXPECT_NEAR(firstHeardMs(1), 10200, 210);
+    EXPECT_GT(level(0, 10300, 10700), 0.1);
 
     // Position 60 by itself: 90 s.
     f().StopAll();
@@ -152,7 +158,46 @@ TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNex
     EXPECT_EQ(f().UeberblendLabel.caption(), "90.0 Sek");
     startPlaying();
     m.loop.advance(250);
+    EXPECT_EQ(f().Titel1Label.caption(), "title3") << "title 4 is prepared by the log step";
+    m.loop.advance(10000);
     EXPECT_EQ(f().Titel1Label.caption(), "title4");
+}
+
+TEST_F(Player, HoldingJetztUeberblendenForASecondStartsOneTitleAndTheNextIsPreparedByTheLogStep) {
+    for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), "T" + std::to_string(n));
+    startPlaying();
+    m.loop.advance(10000);  // the log step prepares title 2
+    f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
+    m.loop.advance(1000);
+    f().NextSpeedButton.mouseUp(MouseButton::Left, {}, 1, 1);
+    EXPECT_EQ(f().CurrentDeck, 2);
+    EXPECT_EQ(f().Titel1Label.caption(), "title2");
+    EXPECT_EQ(f().PlayListBox.count(), 3) << "titles 3, 4 and 5 wait";
+    EXPECT_TRUE(f().AdvancePending);
+    EXPECT_EQ(f().Prepared.stream, 0u) << "the next-but-one waits for the log step";
+    m.loop.advance(500);
+    // Title 1 (400 Hz, left) plays on beside title 2 (500 Hz, right).
+    EXPECT_GT(level(0, 11000, 11500), 0.1);
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, 11000 * 441 / 10, 441 * 40)), 400, 5);
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 1, 11000 * 441 / 10, 441 * 40)), 500, 5);
+    // Ten seconds after title 2 started: logged, title 3 prepared.
+    m.loop.advance(9000);
+    EXPECT_FALSE(f().AdvancePending);
+    EXPECT_NE(f().Prepared.stream, 0u);
+    EXPECT_EQ(f().MpmLabel.caption(), "Pre");
+    EXPECT_EQ(f().Titel1Label.caption(), "title2");
+}
+
+TEST_F(Player, AJingleShorterThanTheCrossFadeTimeLetsTheRunningTitleEnd) {
+    addTitle(wav(1, 20), "Lied");   // left
+    addTitle(wav(2, 3), "Jingle");  // right, starts at 15,200 ms
+    addTitle(wav(4, 20), "Danach");
+    addTitle(wav(6, 20), "Dann");
+    startPlaying();
+    m.loop.advance(20500);
+    EXPECT_GT(level(0, 15400, 19900), 0.1) << "the running title is not cut";
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, 19000 * 441 / 10, 441 * 80)), 400, 5);
+    EXPECT_LT(level(0, 20050, 20400), 0.001);
 }
 
 TEST_F(Player, EndPointsFollowOutroAndIntro) {
@@ -180,15 +225,16 @@ TEST_F(Player, EndPointsFollowOutroAndIntro) {
         EXPECT_LT(firstHeardMs(n % 2 == 1 ? 0 : 1), 10) << "heard from the start, without a gap";
         ++n;
     }
-    // Outro 3001 ends at 3001 ms: with another title waiting, it starts then.
+    // An Outro ends the title there: the next one starts the cross-fade
+    // time before it.
     f().StopAll();
-    addTitle(wav(7, 20), "Kurz", 0, 9001);
+    addTitle(wav(7, 20), "Kurz", 0, 16001);
     addTitle(wav(8, 20), "Danach");
     startPlaying();
-    m.loop.advance(4000);
+    m.loop.advance(11000);
     EXPECT_EQ(f().Titel1Label.caption(), "title7");
     m.loop.advance(400);
-    EXPECT_EQ(f().Titel1Label.caption(), "title8") << "9001 − 5000 ms";
+    EXPECT_EQ(f().Titel1Label.caption(), "title8") << "16001 − 5000 ms";
 }
 
 TEST_F(Player, EinzelneAndAnEmptyPlaylistWithoutZufallStopAfterTheTitle) {
@@ -209,7 +255,7 @@ TEST_F(Player, FiveTitlesRotateThroughTheDecksAndACopyIsOverwrittenOnlyOnceItsSt
     std::vector<std::string> mp3;
     for (int n = 1; n <= 6; ++n) {
         const std::string p = m.home + "/t" + std::to_string(n) + ".mp3";
-        ASSERT_TRUE(runLame({"-b", "128"}, wav(n, 8), p));
+        ASSERT_TRUE(runLame({"-b", "128"}, wav(n, 20), p));
         mp3.push_back(p);
         addTitle(p, "T" + std::to_string(n));
     }
@@ -222,7 +268,7 @@ TEST_F(Player, FiveTitlesRotateThroughTheDecksAndACopyIsOverwrittenOnlyOnceItsSt
             decks.push_back(f().CurrentDeck);
             streams.push_back(f().Decks[static_cast<std::size_t>(f().CurrentDeck - 1)].stream);
         }
-        ASSERT_LT(m.loop.monotonicMs(), 60000);
+        ASSERT_LT(m.loop.monotonicMs(), 120000);
         // Whenever deck 1 holds its first stream, its copy is still title 1.
         if (t.audio->lengthBytes(streams[0]) >= 0) {
             std::ifstream a(f().DeckFiles[0], std::ios::binary), b(mp3[0], std::ios::binary);
@@ -250,7 +296,7 @@ TEST_F(Player, TheCrossfaderStartsTheNextTitleOnItsWayDownAndTheBottomReleasesTh
     addTitle(wav(1, 30), "Eins");
     addTitle(wav(2, 30), "Zwei");
     startPlaying();  // Play arms the top and the bottom
-    m.loop.advance(1000);
+    m.loop.advance(10000);  // the log step prepares title 2
     for (int p : {127, 124, 121, 118, 115, 100, 60}) {
         f().CrossTrackBar.setPosition(p);
         if (p > 118) {
@@ -262,25 +308,104 @@ TEST_F(Player, TheCrossfaderStartsTheNextTitleOnItsWayDownAndTheBottomReleasesTh
     EXPECT_NEAR(t.audio->volume(f().Decks[1].stream), 0.53, 0.005);
     EXPECT_NEAR(t.audio->volume(f().Decks[0].stream), 0.47, 0.005);
     m.loop.advance(500);
-    EXPECT_NEAR(level(1, 1300, 1500) / level(0, 1300, 1500), 0.53 / 0.47, 0.03) << "measured in the mix";
+    EXPECT_NEAR(level(1, 10300, 10500) / level(0, 10300, 10500), 0.53 / 0.47, 0.03) << "measured in the mix";
     f().CrossTrackBar.setPosition(2);
     EXPECT_EQ(f().Decks[0].stream, 0u);
     m.loop.advance(300);
-    EXPECT_LT(level(0, 1560, 1800), 0.001);
-    EXPECT_GT(level(1, 1560, 1800), 0.05);
+    EXPECT_LT(level(0, 10560, 10800), 0.001);
+    EXPECT_GT(level(1, 10560, 10800), 0.05);
+}
+
+// In real time through SDL's disk driver: the virtual output pulls no sound
+// while a handler runs, so only a real output can hear a title that starts
+// loud before the fader's volume reaches it.
+TEST(PlayerInRealTime, ATitleTheCrossfaderStartsIsQuietFromItsFirstSample) {
+    const std::string home = qb::testing::makeTempDir("disk");
+    const std::string disk = home + "/mix.raw";
+    // SDL's disk driver for this test only, also when an assertion ends it.
+    struct DiskDriver {
+        std::optional<std::string> before;
+        explicit DiskDriver(const std::string& file) {
+            if (const char* v = std::getenv("SDL_AUDIODRIVER")) before = v;
+            ::setenv("SDL_AUDIODRIVER", "disk", 1);
+            ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        }
+        ~DiskDriver() {
+            if (before) ::setenv("SDL_AUDIODRIVER", before->c_str(), 1);
+            else ::unsetenv("SDL_AUDIODRIVER");
+            ::unsetenv("SDL_DISKAUDIOFILE");
+        }
+    } diskDriver(disk);
+    Machine m;
+    const auto real = std::make_unique<AudioEngine>(std::make_unique<SdlOutput>());
+    Tonello t(m);
+    t.services.audio = real.get();
+    double outputGain = 1.0;  // of the volume bar
+    {
+        ASSERT_TRUE(t.program.start());
+        ASSERT_FALSE(t.dialogs.last(DialogKind::Message)) << "the disk output opens";
+        TMPlayForm& f = t.form();
+        const std::string list = f.DataFolder + "/" + listFileName("Test");
+        ASSERT_TRUE(createEmptyListFile(list));
+        f.LoadPageList();
+        int page = 0;
+        while (f.PageTable[static_cast<std::size_t>(page)] != listFileName("Test")) ++page;
+        // Two titles, then a long 48 kHz one that takes its time to prepare.
+        std::vector<std::string> paths;
+        for (int n : {1, 2}) paths.push_back(home + "/t" + std::to_string(n) + ".wav");
+        ASSERT_TRUE(writeWav(paths[0], titleSignal(1, 20)));
+        ASSERT_TRUE(writeWav(paths[1], titleSignal(2, 20)));
+        paths.push_back(home + "/t3.wav");
+        ASSERT_TRUE(writeWav(paths[2], makeSignal(48000, 2, 48000 * 120, [](std::int64_t i, int) {
+                                 return static_cast<float>(0.1 * std::sin(static_cast<double>(i) / 10));
+                             })));
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            TitleRecord r;
+            r.Titel = "T" + std::to_string(i);
+            r.Pfad = paths[i];
+            ASSERT_TRUE(appendTitleRecord(list, r));
+            f.PlayListBox.items().add(std::string(titleItemWithoutPath(
+                buildTitleItem("", titleDisplayText("B", r.Titel, "Pop"), static_cast<std::uint32_t>(i), page, ""))));
+        }
+        f.PrepareNext();
+        f.PlayItemClick();  // title 1 (left); Play arms the fader
+        m.loop.advance(10000);  // the log step prepares title 2
+        ASSERT_NE(f.Prepared.stream, 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        f.CrossTrackBar.setPosition(115);  // title 2 (right) starts at about 9 %
+        ASSERT_EQ(f.CurrentDeck, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        outputGain = waveVolumeGain(static_cast<std::uint32_t>(127 - f.LsTrackBar.position()) * 512u);
+        f.StopAll();
+        real->free();  // the disk file is complete
+    }
+
+    std::ifstream in(disk, std::ios::binary);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(fs::file_size(disk) / 2));
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    const auto right = channel(samples, 1, 0, static_cast<std::int64_t>(samples.size() / 2));
+    const std::int64_t start = firstAbove(right, 0.002);
+    ASSERT_GE(start, 0) << "title 2 is heard";
+    ASSERT_GT(static_cast<std::int64_t>(right.size()), start + 4410);
+    const double expected = 0.5 * faderVolumes(115, 64).incoming * outputGain;
+    // From its first sample on, never louder than the fader lets it be.
+    const std::vector<double> first(right.begin() + start, right.begin() + start + 4410);
+    EXPECT_LT(peak(first), expected * 1.1) << "heard at full level first";
+    EXPECT_GT(peak(first), expected * 0.9);
 }
 
 TEST_F(Player, AnAutomaticAdvanceAfterAnUnfinishedManualFadeKeepsTheNewTitleAudible) {
-    addTitle(wav(1, 30), "Eins");
-    addTitle(wav(2, 12), "Zwei");
+    addTitle(wav(1, 22), "Eins");
+    addTitle(wav(2, 20), "Zwei");
     addTitle(wav(3, 30), "Drei");
     startPlaying();
+    m.loop.advance(10000);               // the log step prepares title 2
     f().CrossTrackBar.setPosition(115);  // a manual fade, left halfway
     f().CrossTrackBar.setPosition(60);
     ASSERT_TRUE(f().CrossCoupled);
-    m.loop.advance(12000);  // title 2 nears its end: title 3 starts, the animation runs
+    m.loop.advance(20000);  // title 2 nears its end: title 3 starts, the animation runs
     EXPECT_EQ(f().Titel1Label.caption(), "title3");
-    EXPECT_GT(level(0, 11000, 12000), 0.1) << "title 3 is heard after the fader's jump back to the top";
+    EXPECT_GT(level(0, 29000, 30000), 0.1) << "title 3 is heard after the fader's jump back to the top";
 }
 
 TEST_F(Player, PlayDuringPlaybackFadesOutInStepsOfTenAndBackInByTwenty) {
@@ -301,22 +426,82 @@ TEST_F(Player, PlayDuringPlaybackFadesOutInStepsOfTenAndBackInByTwenty) {
     EXPECT_LT(t.audio->lengthBytes(first), 0) << "the first title stopped hard";
 }
 
+TEST_F(Player, ASecondPlayDuringPlaysFadeKeepsTheVolumeToComeBackTo) {
+    // A second Play by button while the bar goes down, and by the remote
+    // command while it comes up again.
+    struct Case {
+        const char* what;
+        int afterMs;  // after the first Play
+    };
+    const Case cases[] = {{"button", 300}, {"remote", 1000}};
+    for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), "T" + std::to_string(n));
+    f().LsTrackBar.setPosition(40);
+    startPlaying();
+    m.loop.advance(1000);
+    for (const Case& c : cases) {
+        const std::size_t at = mix().size() / 2;
+        f().PlayItemClick();
+        m.loop.advance(c.afterMs);
+        ASSERT_NE(f().LsTrackBar.position(), 40) << c.what;
+        if (std::string(c.what) == "button") f().PlayItemClick();
+        else f().RemoteCommand(protocol::orvelia_cmd::PlayItem, 0);
+        m.loop.advance(4000);
+        EXPECT_EQ(f().LsTrackBar.position(), 40) << c.what;
+        // Measured in the mix: the title now playing is as loud as the one
+        // before the first Play.
+        const double ms0 = static_cast<double>(at) * 1000 / kRate;
+        const double now = static_cast<double>(mix().size() / 2) * 1000 / kRate;
+        const double before = std::max(level(0, ms0 - 500, ms0), level(1, ms0 - 500, ms0));
+        const double after = std::max(level(0, now - 500, now), level(1, now - 500, now));
+        EXPECT_NEAR(after / before, 1.0, 0.02) << c.what;
+    }
+}
+
+TEST_F(Player, StopAndStop2EndTheSoundWithAShortFadeNotAClick) {
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 30), "Zwei");
+    startPlaying();
+    m.loop.advance(10003);  // mid-wave: title 1 (400 Hz) is far from zero here
+    f().CrossTrackBar.setPosition(115);
+    f().CrossTrackBar.setPosition(60);
+    ASSERT_EQ(f().CurrentDeck, 2);
+    m.loop.advance(1001);
+    struct Case {
+        const char* what;
+        int ch;
+    };
+    for (const Case& c : {Case{"Stop 2", 0}, Case{"Stop", 1}}) {
+        const auto at = static_cast<std::int64_t>(mix().size() / 2);
+        ASSERT_GT(peak(channel(mix(), c.ch, at - 200, 200)), 0.1) << c.what;
+        if (std::string(c.what) == "Stop") f().StopItemClick();
+        else f().Stop2Item.click();
+        m.loop.advance(100);
+        // Within the fade the wave goes down step by step, then silence.
+        const double first = peak(channel(mix(), c.ch, at, 44));
+        const double late = peak(channel(mix(), c.ch, at + 170, 40));
+        EXPECT_GT(first, 0.05) << c.what << ": the wave is not cut to zero";
+        EXPECT_LT(late, first / 2) << c.what;
+        EXPECT_EQ(peak(channel(mix(), c.ch, at + Voice::kRampFrames + 1, 1000)), 0.0) << c.what;
+        m.loop.advance(1001);
+    }
+}
+
 TEST_F(Player, PauseDuringACrossFadePausesOnlyTheNewTitle) {
-    addTitle(wav(1, 8), "Eins");
+    addTitle(wav(1, 16), "Eins");
     addTitle(wav(2, 20), "Zwei");
     startPlaying();
-    m.loop.advance(4000);  // title 2 started at 3,200 ms
+    m.loop.advance(12000);  // title 2 started at 11,200 ms
     ASSERT_EQ(f().CurrentDeck, 2);
     f().PauseItemClick();
     m.loop.advance(1000);
-    EXPECT_LT(level(1, 4100, 5000), 0.001);
-    EXPECT_GT(level(0, 4100, 5000), 0.1);
+    EXPECT_LT(level(1, 12100, 13000), 0.001);
+    EXPECT_GT(level(0, 12100, 13000), 0.1);
     EXPECT_TRUE(f().MpmLabel.visible());
     m.loop.advance(600);
     EXPECT_FALSE(f().MpmLabel.visible()) << "the label blinks from 1.6 s on";
     f().PauseItemClick();
     m.loop.advance(300);
-    EXPECT_GT(level(1, 5700, 5900), 0.1) << "resumed";
+    EXPECT_GT(level(1, 13700, 13900), 0.1) << "resumed";
 }
 
 TEST(FormatMs, MinutesAndTenths) {
@@ -461,7 +646,7 @@ TEST_F(Player, TheShapeBarReshapesARunningFade) {
     addTitle(wav(1, 30), "Eins");
     addTitle(wav(2, 30), "Zwei");
     startPlaying();
-    m.loop.advance(500);
+    m.loop.advance(10000);               // the log step prepares title 2
     f().CrossTrackBar.setPosition(115);  // title 2 starts
     f().CrossTrackBar.setPosition(60);   // a = 67/127
     ASSERT_EQ(f().CurrentDeck, 2);
@@ -470,7 +655,7 @@ TEST_F(Player, TheShapeBarReshapesARunningFade) {
         double incoming, outgoing;
     };
     const Case cases[] = {{127, 0.8447, 0.7895}, {1, 0.2105, 0.1553}, {64, 0.5276, 0.4724}};
-    double at = 500;
+    double at = 10000;
     for (const Case& c : cases) {
         f().CrossxTrackBar.setPosition(c.shape);
         EXPECT_NEAR(t.audio->volume(f().Decks[1].stream), c.incoming, 0.002) << c.shape;
@@ -515,19 +700,19 @@ TEST_F(Player, Stop2EndsTheFadingTitleAndKeepsTheNewOne) {
     startPlaying();
     f().Stop2Item.click();  // only one title plays: nothing to end
     EXPECT_NE(f().Decks[0].stream, 0u);
-    m.loop.advance(500);
+    m.loop.advance(10000);  // the log step prepares title 2
     f().CrossTrackBar.setPosition(115);
     f().CrossTrackBar.setPosition(60);
     ASSERT_EQ(f().CurrentDeck, 2);
     m.loop.advance(300);
-    ASSERT_GT(level(0, 600, 800), 0.05) << "both are heard while the fader stands halfway";
+    ASSERT_GT(level(0, 10100, 10300), 0.05) << "both are heard while the fader stands halfway";
     f().Stop2Item.click();
     EXPECT_EQ(f().Decks[0].stream, 0u);
     EXPECT_EQ(f().CurrentDeck, 2);
     EXPECT_EQ(f().Titel1Label.caption(), "title2");
     m.loop.advance(400);
-    EXPECT_LT(level(0, 900, 1200), 0.001);
-    EXPECT_GT(level(1, 900, 1200), 0.05);
+    EXPECT_LT(level(0, 10400, 10700), 0.001);
+    EXPECT_GT(level(1, 10400, 10700), 0.05);
     EXPECT_EQ(f().Countdown2Label.caption(), "00:00.0") << "the ended deck counts no more";
 }
 

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     fs::create_directories(music);
     const std::string list = data + "/" + qb::listFileName("2_Party");
     qb::createEmptyListFile(list);
-    const Song songs[] = {{"Nena", "Leuchtturm", "Fragezeichen", "1984", 9, 330},
+    const Song songs[] = {{"Nena", "Leuchtturm", "Fragezeichen", "1984", 17, 330},
                           {"Falco", "Jeanny", "Falco 3", "1985", 40, 440},
                           {"Kool & The Gang", "Celebration", "Celebrate!", "1980", 30, 550}};
     for (const Song& s : songs) {
@@ -132,10 +132,11 @@ int main(int argc, char** argv) {
     addToPlaylist(0);
     addToPlaylist(1);
     int rc = 0;
-    // The first title is 9 s long: the second fades in from 4 s on (5 s
-    // before the end); at 6 s both play.
+    // The first title is 17 s long; the second is prepared ten seconds after
+    // it started and fades in from 12 s on (5 s before the end); at 14 s both
+    // play.
     qb::singleShot(loop, 500, [&] { form.PlayItemClick(); });
-    qb::singleShot(loop, 6500, [&] {
+    qb::singleShot(loop, 14500, [&] {
         if (!grab(view, form, argv[1])) rc = 1;
         addToPlaylist(2);
         form.TakeoverItem.click();

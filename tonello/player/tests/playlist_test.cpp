@@ -208,7 +208,7 @@ TEST_F(PlaylistTest, TheRightButtonSelectsTheLineUnderTheMouse) {
 }
 
 TEST_F(PlaylistTest, TheMonitorWaitsWhileTheMouseIsDownOnThePlaylist) {
-    start({title("A", "lang", 12), title("B", "kurz", 12), title("C", "dazu", 12)});
+    start({title("A", "lang", 20), title("B", "kurz", 20), title("C", "dazu", 20)});
     add(0);
     add(1);
     add(2);
@@ -216,18 +216,20 @@ TEST_F(PlaylistTest, TheMonitorWaitsWhileTheMouseIsDownOnThePlaylist) {
     ASSERT_EQ(f().CurrentDeck, 1);
     m.loop.advance(1000);
     pl().mouseDown(MouseButton::Left, {}, 10, rowY(0));
-    // Five seconds before its end (at 7 s) the next title would start.
-    m.loop.advance(8000);
+    // Prepared by the log step at 10 s, the next title would start five
+    // seconds before the end, at 15 s.
+    m.loop.advance(16000);
     EXPECT_EQ(f().CurrentDeck, 1) << "nothing starts from a list being rearranged";
     EXPECT_EQ(order(), "BC");
     pl().mouseUp(MouseButton::Left, {}, 10, rowY(0));
     m.loop.advance(400);
     EXPECT_EQ(f().CurrentDeck, 2);
     EXPECT_EQ(order(), "C");
-    // The same while a drag runs.
+    // The same while a drag runs (the third title is prepared ten seconds
+    // after the second started, and would start at 32.2 s).
     pl().mouseDown(MouseButton::Left, {}, 10, rowY(0));
     pl().startDrag();  // the button's release ends the drag, not the press
-    m.loop.advance(9000);
+    m.loop.advance(17000);
     EXPECT_EQ(f().CurrentDeck, 2);
     pl().endDrag(nullptr, 0, 0);
     m.loop.advance(400);
@@ -424,9 +426,11 @@ TEST_F(PlaylistTest, LinesThatAreNoTitlesAreReadAndDroppedWhenTheyReachTheTop) {
     EXPECT_EQ(f().Prepared.item, a);
     f().PlayItem.click();
     EXPECT_EQ(f().CurrentItem, a);
-    EXPECT_EQ(f().Prepared.item, b) << "the title after the foreign lines is prepared";
+    EXPECT_EQ(f().Prepared.item, "") << "the next title is prepared by the log step";
+    // Play again: the player stops, prepares the title after the foreign
+    // lines and starts it.
     f().PlayItem.click();
-    m.loop.advance(2000);
+    m.loop.advance(11000);  // the log step reads the line after it
     EXPECT_EQ(f().CurrentItem, b);
     EXPECT_EQ(pl().count(), 0) << "a page number without a list file names no title";
     EXPECT_EQ(t->dialogs.unscripted(), 0) << "no error boxes";

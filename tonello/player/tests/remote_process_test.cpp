@@ -147,10 +147,11 @@ TEST(TonelloRemoteProcess, QbmsgSelectsAddsPlaysAndStopsInARunningTonello) {
     EXPECT_EQ(qbmsg({"post", "Orvelia", "midi", "177", "96", "55"}), 0);
     EXPECT_EQ(qbmsg({"post", "Orvelia", "midi", "145", "36", "127"}), 0);
     EXPECT_EQ(singalo.count(protocol::singalo_cmd::StartAnnouncedVideo), 0u);
-    // Play: Cher starts (41 to "Singalo"), then ABBA is prepared.
+    // Play: Cher starts (41 to "Singalo"); ABBA is prepared by the log step
+    // ten seconds later.
     EXPECT_EQ(qbmsg({"post", "Orvelia", "13"}), 0);
     ASSERT_TRUE(pumpUntil([&] { return singalo.count(protocol::singalo_cmd::StartAnnouncedVideo) == 1; }, 5000));
-    ASSERT_TRUE(pumpUntil([&] { return lastVideo() == "/videos/ABBA.mp4"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return lastVideo() == "/videos/ABBA.mp4"; }, 15000));
     // Stop: the player empties and prepares ABBA again.
     const std::size_t before = singalo.texts().size();
     EXPECT_EQ(qbmsg({"post", "Orvelia", "midi", "145", "98", "127"}), 0);

@@ -446,8 +446,8 @@ TEST_F(Remote, CrossfaderControllerStartsThePreparedTitle) {
     addTitle("Zwei");
     midi(145, 100, 1);
     ASSERT_EQ(f().CurrentDeck, 1);
+    m.loop.advance(10000);  // the log step prepares the next title
     ASSERT_NE(f().Prepared.stream, 0u);
-    m.loop.advance(2000);
     // The fader was at the top (Play leaves it there); the controller pulls it.
     EXPECT_EQ(f().CrossTrackBar.position(), 127);
     midi(181, 47, 115);

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "platform/controls/busy_cursor.h"
 #include "platform/controls/control.h"
 #include "tonello/player/side_forms.h"
 #include "tonello/player/tests/selection_fixture.h"
@@ -62,6 +64,32 @@ TEST_F(SaveAs, CopiesWithoutTheTrackNumberAndKeepsTheTime) {
     // Nothing but the target in the folder (no temporary file left).
     EXPECT_EQ(std::distance(fs::directory_iterator(m.home + "/Export"), fs::directory_iterator()), 1);
     EXPECT_EQ(t.dialogs.count(DialogKind::Message), 0);
+}
+
+TEST_F(SaveAs, TheHourglassShowsWhileATitleIsCopiedAndWhileTheDownloadPageFills) {
+    Tonello t(m);
+    ASSERT_TRUE(t.program.start());
+    TMPlayForm& f = t.form();
+    std::vector<bool> seen;
+    BusyCursor::setListener([&](bool busy) { seen.push_back(busy); });
+    // The copy lets events through between its blocks: one of them looks.
+    bool busyWhileCopying = false;
+    m.loop.post([&] { busyWhileCopying = BusyCursor::busy(); });
+    t.dialogs.answerSave(m.home + "/Export/x.mp3");
+    f.FileSaveAsItem.click();
+    EXPECT_TRUE(fs::exists(m.home + "/Export/x.mp3"));
+    EXPECT_TRUE(busyWhileCopying);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+
+    seen.clear();
+    fs::create_directories(m.home + "/Downloads");
+    while (f.AuswahlGroupBox.caption() != "Download") {
+        f.NachSeiteItem.click();
+        ASSERT_LT(seen.size(), 100u);
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, false})) << "only the download page takes long";
+    EXPECT_FALSE(BusyCursor::busy());
+    BusyCursor::setListener({});
 }
 
 TEST_F(SaveAs, AFailedTargetLeavesNothingAndSaysSo) {
