@@ -230,6 +230,7 @@ void TMPlayForm::StartNext() {
     Lied = std::string(text::leftChars(Prepared.info.Interpret + " - " + Prepared.info.Titel, 255));
     // 7. The line leaves the playlist; that change prepares the next title.
     CurrentItem = PlayListBox.items()[0];
+    CurrentPfad = Prepared.record.Pfad;
     PlayListBox.items().remove(0);
     Prepared.item.clear();
     ColourPlaylist();
