@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,18 +110,41 @@ struct Rescan : ::testing::Test {
 // What a line shows: columns 7..120.
 std::string shown(const std::string& line) { return std::string(text::leftChars(line, 120)).substr(6); }
 
-// The whole evening's case in virtual time: while the scan walks (every
-// look at its clock lets 250 ms pass, with the events due), the title plays
-// on, its ten-second step logs it, the preview sets a mark; afterwards the
+// The size of the library of the evening's case: QB_RESCAN_TITLES titles
+// beside the four that play (2,000 by default; the full party library of
+// 50,000 is a run by hand, see README).
+int libraryTitles() {
+    const char* v = std::getenv("QB_RESCAN_TITLES");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 2000;
+}
+
+// Writes a start point into record k of a list from another process, as
+// Tonello_Preview does; true when it was written.
+bool markFromAnotherProcess(const std::string& list, std::uint64_t k) {
+    const std::string cmd = std::string("'") + QB_RECORD_WRITER + "' '" + list + "' " + std::to_string(k) +
+                            " intro 1 '" + list + "' >/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The whole evening's case in virtual time: while the scan walks a large
+// library (about 12.5 s pass, with the events due), the title plays on, its
+// ten-second step logs it, the preview process sets a mark; afterwards the
 // queued lines show and play their own titles, although a new title and a
-// new page moved every record and page number.
+// new page moved every record and page number, and the cross-fade comes on
+// time.
 TEST_F(Rescan, WhileATitlePlaysAndThreeWaitNothingIsLostAndEveryLineKeepsItsTitle) {
     const std::string a = song("Pop/A_-_Eins.wav", 30), b = song("Pop/B_-_Zwei.wav", 30),
                       c = song("Pop/C_-_Drei.wav", 30), d = song("Pop/D_-_Vier.wav", 30);
-    for (int i = 0; i < 20; ++i) writeFile(music + "/Rock/Band_-_Lied" + std::to_string(10 + i) + ".mp3");
+    const int n = libraryTitles();
+    for (int i = 0; i < n; ++i)
+        writeFile(music + "/Genre" + std::to_string(i % 10) + "/Ordner" + std::to_string(i / 5000) + "/Band_-_Lied" +
+                  std::to_string(i) + ".mp3");
     scan(music);
-    ASSERT_EQ(f().Anzahl, 24);
-    ASSERT_EQ(f().PageTable[1], "DateilistePop.dat");
+    ASSERT_EQ(f().Anzahl, n + 4);
+    const auto popPage = std::find(f().PageTable.begin(), f().PageTable.end(), "DateilistePop.dat");
+    ASSERT_NE(popPage, f().PageTable.end());
+    f().CurrentPage = static_cast<int>(popPage - f().PageTable.begin());
+    f().ShowPage();
     for (const char* name : {"A - Eins", "B - Zwei", "C - Drei", "D - Vier"}) add(name);
     f().PlayItem.click();
     const std::int64_t started = m.loop.monotonicMs();
@@ -133,29 +157,35 @@ TEST_F(Rescan, WhileATitlePlaysAndThreeWaitNothingIsLostAndEveryLineKeepsItsTitl
     writeFile(music + "/Pop/0_-_Neu.mp3");
     writeFile(music + "/Ambient/Ruhe_-_Sanft.mp3");
     const std::string oldPop = data() + "/DateilistePop.dat";
-    int looks = 0;
+    // Every look at the scan's clock is 40 ms of scanning (so events run at
+    // each); the virtual time moves so that the walk takes about 12.5 s.
+    const double looks = 2.0 * (n + 6 + 10 + 10 * (n / 5000 + 1) + 2);
+    std::int64_t clock = 0, calls = 0;
     bool marked = false, wholeDuringScan = true;
     f().ScanClock = [&] {
-        m.loop.advance(250);
+        ++calls;
+        const auto due = started + 1000 + static_cast<std::int64_t>(12500.0 * static_cast<double>(calls) / looks);
+        if (due > m.loop.monotonicMs()) m.loop.advance(due - m.loop.monotonicMs());
         // What the decks read meanwhile is the old list, whole.
         wholeDuringScan = wholeDuringScan && listFileRecordCount(oldPop) == 4u && pl().count() == 3;
-        if (++looks == 12)  // the preview sets the intro of C, record 2 of the list it reads
-            marked = writeTitleRecordField(oldPop, 2, RecordField::Intro, std::int32_t{4000}, c) == FieldWrite::Written;
-        return m.loop.monotonicMs();
+        if (calls == static_cast<std::int64_t>(looks) / 2)  // the preview sets the start of C (record 2)
+            marked = markFromAnotherProcess(oldPop, 2);
+        return clock += 40;
     };
     scan(music);
     EXPECT_TRUE(marked);
     EXPECT_TRUE(wholeDuringScan);
     ASSERT_GT(m.loop.monotonicMs() - started, 11000) << "the ten-second step fell inside the scan";
     ASSERT_LT(m.loop.monotonicMs() - started, 24000) << "the cross-fade is still to come";
-    EXPECT_EQ(f().Anzahl, 26);
-    EXPECT_EQ(f().PageTable[2], "DateilistePop.dat");
+    EXPECT_EQ(f().Anzahl, n + 6);
+    EXPECT_EQ(std::count(f().PageTable.begin(), f().PageTable.end(), "DateilisteAmbient.dat"), 1);
 
     // Every queued line is there, shows what it showed and names its title.
     ASSERT_EQ(pl().count(), 3);
     const std::string paths[] = {b, c, d};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(shown(pl().items()[i]), shown(before[static_cast<std::size_t>(i)])) << i;
+        EXPECT_NE(titleItemAddress(pl().items()[i]), titleItemAddress(before[static_cast<std::size_t>(i)])) << i;
         const auto r = recordOf(pl().items()[i]);
         ASSERT_TRUE(r) << i;
         EXPECT_EQ(r->Pfad, paths[i]) << i;
@@ -169,7 +199,7 @@ TEST_F(Rescan, WhileATitlePlaysAndThreeWaitNothingIsLostAndEveryLineKeepsItsTitl
     EXPECT_NE(log[0].find("-> A - Eins"), std::string::npos) << log[0];
     ASSERT_TRUE(recordOfFile("Pop", a));
     EXPECT_EQ(recordOfFile("Pop", a)->Gespielt, f().StartTime);
-    EXPECT_EQ(recordOfFile("Pop", c)->Intro, 4000);
+    EXPECT_EQ(recordOfFile("Pop", c)->Intro, 1);
     EXPECT_EQ(recordOf(f().CurrentItem)->Pfad, a);
 
     // The cross-fade comes on time (five seconds before A's end), with B.
