@@ -11,25 +11,15 @@
 #include "platform/testing/temp_home.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
+#include "tonello/library/tests/music_files.h"
 
 namespace qb {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const std::string& path, const std::string& bytes = "x") {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// An MP3 file of a few bytes that ends with an ID3v1 tag.
-std::string id3v1File(const std::string& artist, const std::string& title) {
-    std::string tag(128, '\0');
-    tag.replace(0, 3, "TAG");
-    tag.replace(3, title.size(), title);
-    tag.replace(33, artist.size(), artist);
-    return std::string(64, '\xFF') + tag;
-}
+using qb::testing::id3v1File;
+using qb::testing::writeFile;
 
 // A music tree on two drives and a data folder, all in temporary folders.
 struct Library : ::testing::Test {

@@ -18,6 +18,7 @@
 #include "tonello/player/player_settings.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
+#include "tonello/library/tests/music_files.h"
 #include "tonello/library/title_item.h"
 #include "tonello/player/tests/tonello_harness.h"
 
@@ -31,19 +32,8 @@ std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const std::string& path, const std::string& bytes = "x") {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// An MP3 file of a few bytes that ends with an ID3v1 tag.
-std::string id3v1File(const std::string& artist, const std::string& title) {
-    std::string tag(128, '\0');
-    tag.replace(0, 3, "TAG");
-    tag.replace(3, title.size(), title);
-    tag.replace(33, artist.size(), artist);
-    return std::string(64, '\xFF') + tag;
-}
+using qb::testing::id3v1File;
+using qb::testing::writeFile;
 
 struct Rescan : ::testing::Test {
     Machine m;
