@@ -478,8 +478,8 @@ struct LibraryScan::Impl {
     }
 
     ScanResult commit() {
-        assert(walked_ && !done_);
-        if (!result_.ok || result_.cancelled) return result_;
+        if (!walked_ || !result_.ok || result_.cancelled) return result_;  // nothing to put in place
+        assert(!done_);
         done_ = true;
         for (auto& [name, s] : lists_) {
             if (s.created) swapIn(s);

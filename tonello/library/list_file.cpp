@@ -112,15 +112,18 @@ FieldBytes fieldBytes(RecordField field, const RecordFieldValue& value) {
 // Opens the list read-write under a shared lock, so that the scan never puts
 // a new list in its place while a field is written (it holds the old list
 // locked exclusively from its last read of the marks to the swap). A file
-// replaced before the lock was granted is left for the one its name holds now.
+// replaced before the lock was granted is left for the one its name holds now;
+// nothing is ever written into a list that has been replaced.
 template <class Result, class Work>
-Result withLockedList(const std::string& path, Result noFile, Work work) {
-    for (int attempt = 0;; ++attempt) {
+Result withLockedList(const std::string& path, Result failed, Work work) {
+    // Each retry follows a swap; scans do not swap a list this often.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         File f(path, O_RDWR);
-        if (!f.ok()) return noFile;
-        if (!f.lockSharedAsNamed(path) && attempt < 3) continue;
-        return work(f);
+        if (!f.ok()) return failed;
+        if (f.lockSharedAsNamed(path)) return work(f);
     }
+    return failed;
 }
 
 }  // namespace
