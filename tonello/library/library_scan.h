@@ -29,9 +29,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "tonello/library/title_record.h"
@@ -60,13 +60,13 @@ struct ScanProgress {
     ScanProgress() = default;
     template <class F>
         requires std::is_invocable_v<F, const std::string&, std::uint64_t>
-    ScanProgress(F f) : folder(std::move(f)) {}  // NOLINT: a folder callback alone is a progress
+    ScanProgress(F f) : folder(std::move(f)) {}  // a folder callback alone is a progress
 
     // Once per folder before its entries are read, with the folder's path and
     // the number of titles found so far.
     Folder folder;
-    // After every entry of a folder (each file read): false ends the walk at
-    // once, as cancelled. Where the caller lets events through.
+    // After each folder is entered and after each file is read: false ends
+    // the walk at once, as cancelled. Where the caller lets events through.
     std::function<bool()> keepGoing;
 };
 
