@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "/T%05d.mp3", i);
         qb::bench::Bytes b = qb::bench::taggedFile(i);
         b.insert(b.end() - 128, static_cast<std::size_t>(audioKiB) * 1024, 0xFF);
-        std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                              static_cast<std::streamsize>(b.size()));
+        std::ofstream(folder + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     Tonello t(m);
     if (!t.program.start()) return 1;
@@ -85,9 +85,10 @@ int main(int argc, char** argv) {
         for (std::size_t i = 1; i < handled.size(); ++i) std::printf("gap %.1f\n", handled[i] - handled[i - 1]);
     double longest = 0;
     for (std::size_t i = 1; i < handled.size(); ++i) longest = std::max(longest, handled[i] - handled[i - 1]);
-    std::printf("ID3 scan of one folder of %d MP3s (%d KiB audio each) through the main window: %.1f ms, %zu events "
-                "handled\n",
-                files, audioKiB, end - start, handled.size() - 1);
+    std::printf(
+        "ID3 scan of one folder of %d MP3s (%d KiB audio each) through the main window: %.1f ms, %zu events "
+        "handled\n",
+        files, audioKiB, end - start, handled.size() - 1);
     std::printf("longest gap between two handled events  %6.1f ms (goal < 100)\n", longest);
     std::printf("last event to the end (swap, page shown) %6.1f ms\n", end - handled.back());
     return 0;

@@ -93,8 +93,8 @@ constexpr std::size_t kIntroOutroAt = 112, kIntroOutroSize = 8;
 // The marks of an old list by Interpret and Titel: the number of the first
 // record with those names.
 struct OldMarks {
-    std::vector<std::uint8_t> bytes;  // the old list as read
-    std::string keys;                 // the keys, one after the other
+    std::vector<std::uint8_t> bytes;                          // the old list as read
+    std::string keys;                                         // the keys, one after the other
     std::unordered_map<std::string_view, std::size_t> first;  // into keys
 
     // One read of the whole old list, one look-up table: linear in its size.
@@ -171,8 +171,8 @@ struct ListState {
     bool hasOld = false;   // datPath is an old list
     bool created = false;  // newPath exists (made by this scan)
     bool oldLoaded = false;
-    std::uint64_t written = 0;           // records in newPath
-    OldMarks old;                        // the old list as first read
+    std::uint64_t written = 0;          // records in newPath
+    OldMarks old;                       // the old list as first read
     std::vector<std::uint8_t> pending;  // encoded records not written yet
 };
 
@@ -460,8 +460,7 @@ struct LibraryScan::Impl {
         if (list.hasOld && list.written > 0) {
             oldFd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
             if (oldFd >= 0) {
-                while (::flock(oldFd, LOCK_EX) != 0 && errno == EINTR) {
-                }
+                while (::flock(oldFd, LOCK_EX) != 0 && errno == EINTR) {}
                 std::vector<std::uint8_t> now;
                 if (readWholeFd(oldFd, now) && now != list.old.bytes && !carryAgain(list, std::move(now))) {
                     ::close(oldFd);
@@ -506,7 +505,6 @@ ScanResult LibraryScan::walk(const ScanProgress& progress) { return impl_->walk(
 std::uint64_t LibraryScan::oldTitles() const { return impl_->oldTitles_; }
 ScanResult LibraryScan::commit() { return impl_->commit(); }
 void LibraryScan::discard() { impl_->discard(); }
-
 
 std::string displayTextOfName(std::string_view bytes) {
     std::string out;

@@ -59,8 +59,8 @@ struct ScanProgress {
     using Folder = std::function<void(const std::string& folder, std::uint64_t titles)>;
     ScanProgress() = default;
     template <class F>
-        requires std::is_invocable_v<F, const std::string&, std::uint64_t>
-    ScanProgress(F f) : folder(std::move(f)) {}  // a folder callback alone is a progress
+    requires std::is_invocable_v<F, const std::string&, std::uint64_t> ScanProgress(F f)
+        : folder(std::move(f)) {}  // a folder callback alone is a progress
 
     // Once per folder before its entries are read, with the folder's path and
     // the number of titles found so far.

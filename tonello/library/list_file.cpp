@@ -38,7 +38,8 @@ public:
         while (::flock(fd_, LOCK_SH) != 0) {
             if (errno != EINTR) return true;
         }
-        struct stat open {}, named {};
+        struct stat open {
+        }, named{};
         if (::fstat(fd_, &open) != 0 || ::stat(path.c_str(), &named) != 0) return true;
         return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
     }

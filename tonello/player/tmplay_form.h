@@ -187,7 +187,7 @@ public:
     void SuchItemClick();
     void SuchmethodeAbbrButtonClick();
     void SuchmethodeOKButtonClick();
-    bool Scanning = false;  // a scan runs (events run inside it)
+    bool Scanning = false;        // a scan runs (events run inside it)
     bool ScanWalking = false;     // the scan walks the folders (not in one of its dialogs)
     bool StopScan = false;        // the walk ends at its next file, changing nothing
     bool CloseAfterScan = false;  // a close came during the walk: it follows the scan
@@ -195,11 +195,11 @@ public:
     // 40 ms of it have passed since they last ran. The steady clock; a test
     // may count in its own steps.
     std::function<std::int64_t()> ScanClock;
-    // The playlist lines (and the title playing and the one prepared) with
-    // the paths their records hold in the lists of PageTable.
+    // The playlist lines and the title playing with the paths their records
+    // hold in the lists of PageTable (read right before a scan's swap).
     struct QueuedPaths {
         std::vector<std::pair<std::string, std::string>> lines;  // line, path
-        std::string current;   // CurrentItem's path
+        std::string current;                                     // CurrentItem's path
     };
     QueuedPaths queuedPaths() const;
     // After the lists were replaced: every line is given the address of its

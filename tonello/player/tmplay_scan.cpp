@@ -3,8 +3,8 @@
 // walked, and what follows a scan (pages reloaded, the preview told).
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/controls/dialogs.h"

@@ -129,7 +129,10 @@ TEST(TitleItem, ItemFilesAreCrLfLines) {
 }
 
 TEST(TitleItem, ANewAddressKeepsEverythingElse) {
-    const std::string item = buildTitleItem("20:15", "Gr\xC3\xBC\xC3\x9F" "e - Lied / Pop", 3, 1, "/m/x.mp3");
+    const std::string item = buildTitleItem("20:15",
+                                            "Gr\xC3\xBC\xC3\x9F"
+                                            "e - Lied / Pop",
+                                            3, 1, "/m/x.mp3");
     std::string moved = item;
     ASSERT_TRUE(setTitleItemAddress(moved, {1234, 42}));
     EXPECT_EQ(titleItemAddress(moved), (TitleAddress{1234, 42}));
