@@ -3,7 +3,7 @@
 //   scan_events_bench [files=5000] [kilobytes of audio per file=0]
 //
 // One folder of tagged MP3s (audio bytes between the tags as asked; the tag
-// reader reads 128 KiB of a file's head) is scanned by the ID3 method ("ID3-Tag")
+// reader reads 128 KiB of a file's head; QB_BENCH_GAPS=1 lists every gap) is scanned by the ID3 method ("ID3-Tag")
 // from "Durchsuchen" of a headless TMPlayForm, with its own steady-clock
 // pacing. An event is posted whenever none is waiting; reported are the
 // longest real-time gap between two handled events while the scan walks
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/temp_home.h"
 #include "tagged_file.h"
 #include "tonello/player/tests/tonello_harness.h"
 
@@ -34,6 +35,7 @@ double nowMs() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qb::testing::usePrivateHome();  // before Qt reads the run-time folder
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int audioKiB = argc > 2 ? std::atoi(argv[2]) : 0;
