@@ -26,6 +26,7 @@
 #include "shared/protocol/title_address.h"
 #include "tonello/library/library_folders.h"
 #include "tonello/library/list_file_names.h"
+#include "tonello/library/title_paths.h"
 
 namespace qb::preview {
 
@@ -239,6 +240,21 @@ void TPreviewForm::LoadPageList() {
     const std::vector<std::string> names = enumerateDatFiles(DataFolder);
     for (const std::string& n : names) GenreListBox.items().add(n);
     for (std::size_t i = 0; i < PageNames.size(); ++i) PageNames[i] = i < names.size() ? names[i] : std::string();
+}
+
+void TPreviewForm::findTitleAgain() {
+    if (PreviewPage >= protocol::kPageByPath || PlayedFile.empty()) return;
+    std::vector<std::string> pages;
+    for (const std::string& name : PageNames) {
+        if (name.empty()) break;
+        pages.push_back(name);
+    }
+    const auto found = findTitlesByPath(DataFolder, pages, {PlayedFile});
+    if (found.empty()) return;  // gone: a mark then says the list changed
+    const TitleAddress at = found.begin()->second;
+    PreviewPage = at.page;
+    PreviewRecord = static_cast<int>(at.record);
+    ListPath = DataFolder + "/" + pages[static_cast<std::size_t>(at.page)];
 }
 
 // ------------------------------------------------------------------ titles
@@ -510,7 +526,10 @@ std::int32_t TPreviewForm::windowMessage(const WindowMessage& m) {
                 QuietClose = true;
                 close();
                 break;
-            case cmd::ReloadLists: LoadPageList(); break;
+            case cmd::ReloadLists:
+                LoadPageList();
+                findTitleAgain();
+                break;
             default: break;
         }
         return 0;

@@ -57,6 +57,9 @@ public:
 
     // --- titles ---
     void LoadPageList();
+    // After a rescan (command 9) the title playing from a list may stand at
+    // another page and record: its marks follow its file there.
+    void findTitleAgain();
     void PlayTitle();
     void StopTitle();
     // Opens the title for playing (an MP3 through its copy at CopyPath).

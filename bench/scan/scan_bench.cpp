@@ -26,34 +26,13 @@
 #include "platform/system/fixed_drives.h"
 #include "shared/id3/id3_reader.h"
 #include "tonello/library/library_scan.h"
+#include "tagged_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-void append(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
-
-void appendFrame(Bytes& b, const char* id, const std::string& text) {
-    append(b, id);
-    b.insert(b.end(), {0, 0, 0, static_cast<unsigned char>(text.size() + 1), 0, 0, 0});
-    append(b, text);
-}
-
-// ID3v2 head, a few bytes of "audio", ID3v1 tail.
-Bytes taggedFile(int i) {
-    Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x10, 0};
-    appendFrame(b, "TPE1", "Band Nummer " + std::to_string(i));
-    appendFrame(b, "TIT2", "Ein Titel " + std::to_string(i));
-    b.resize(b.size() + 64, 0xFF);
-    Bytes tag(128, 0);
-    const auto put = [&](std::size_t at, const std::string& s) { std::copy(s.begin(), s.end(), tag.begin() + at); };
-    put(0, "TAG");
-    put(3, "Titel " + std::to_string(i));
-    put(33, "Interpret " + std::to_string(i));
-    b.insert(b.end(), tag.begin(), tag.end());
-    return b;
-}
+using qb::bench::Bytes;
+using qb::bench::taggedFile;
 
 std::vector<std::string> makeTree(const std::string& root, int folders, int perFolder) {
     std::vector<std::string> paths;

@@ -145,6 +145,21 @@ TEST(PreviewMarks, AnIntroWithoutOutroMarksTheStretchToTheEnd) {
     EXPECT_TRUE(rig.messagesShown().empty());
 }
 
+// A rescan in Tonello moved the title playing to another record; after
+// command 9 the marks go to the title, not to the record it stood at.
+TEST(PreviewMarks, AfterARescanTheMarksFollowTheTitle) {
+    MarksRig rig;
+    const std::string neu = rig.makeTitle("Neu.wav", 60);
+    rig.makeList("Rock", {recordFor(neu), recordFor(rig.a, 1000, 40000), recordFor(rig.b, 2000, 50000)});
+    rig.post(cmd::ReloadLists);
+    rig.loop.advance(6000);
+    rig.form().IntroBitBtn.click();
+    EXPECT_TRUE(rig.messagesShown().empty());
+    EXPECT_NEAR(readTitleRecord(rig.list, 2)->Intro, 6000, 250);
+    EXPECT_EQ(readTitleRecord(rig.list, 1)->Intro, 1000);
+    EXPECT_EQ(readTitleRecord(rig.list, 0)->Intro, 0);
+}
+
 TEST(PreviewMarks, ARecordBeyondTheEndOfItsListSaysSoAndPlaysNothing) {
     MarksRig rig;
     rig.post(cmd::PlayTitle, 7);

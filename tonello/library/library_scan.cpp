@@ -6,8 +6,10 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +29,10 @@ namespace {
 
 constexpr std::string_view kListPrefix = "Dateiliste";
 constexpr std::string_view kDatSuffix = ".dat";
+// The old list an earlier version kept aside while it scanned.
 constexpr std::string_view kBackupSuffix = ".~dat";
+// The new list while the scan writes it.
+constexpr std::string_view kNewSuffix = ".~neu";
 // Records collected before they are written in one go.
 constexpr std::size_t kFlushRecords = 256;
 
@@ -72,32 +77,6 @@ std::string errorReason(int err) {
     }
 }
 
-// The bytes of a file in one go; false when it cannot be read.
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (ok && done < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // shorter than it was: what was read counts
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(done);
-    return ok;
-}
-
-// The carried-over marks of one title of an old list.
-struct Marks {
-    double Gespielt = 0;
-    std::int32_t Intro = 0;
-    std::int32_t Outro = 0;
-};
-
 // Interpret and Titel as one key, appended to `out`; the length byte keeps
 // the split unambiguous.
 void appendMarksKey(std::string& out, std::string_view interpret, std::string_view titel) {
@@ -106,44 +85,129 @@ void appendMarksKey(std::string& out, std::string_view interpret, std::string_vi
     out.append(titel);
 }
 
-// One list file being written by the scan.
-struct ListState {
-    std::string datPath;
-    std::string backupPath;
-    bool hasOld = false;   // a ".~dat" is the carry-over source
-    bool created = false;  // the ".dat" exists (made or found by this scan)
-    bool oldLoaded = false;
-    std::string oldKeys;                              // the keys of `old`, one after the other
-    std::unordered_map<std::string_view, Marks> old;  // into oldKeys; first equal record wins
-    std::vector<std::uint8_t> pending;                // encoded records not written yet
+// Where the carried-over marks lie in a record: Gespielt (88..95), then
+// Intro and Outro (112..119).
+constexpr std::size_t kGespieltAt = 88, kGespieltSize = 8;
+constexpr std::size_t kIntroOutroAt = 112, kIntroOutroSize = 8;
+
+// The marks of an old list by Interpret and Titel: the number of the first
+// record with those names.
+struct OldMarks {
+    std::vector<std::uint8_t> bytes;                          // the old list as read
+    std::string keys;                                         // the keys, one after the other
+    std::unordered_map<std::string_view, std::size_t> first;  // into keys
+
+    // One read of the whole old list, one look-up table: linear in its size.
+    void build(std::vector<std::uint8_t> listBytes) {
+        bytes = std::move(listBytes);
+        keys.clear();
+        first.clear();
+        const std::size_t count = bytes.size() / kTitleRecordSize;
+        // The keys are written first, so that the arena no longer moves.
+        keys.reserve(count * (1 + kInterpretMaxBytes + kTitelMaxBytes));
+        std::vector<std::size_t> starts;
+        starts.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const TitleRecordMarksView r = peekTitleRecordMarks(bytes.data() + k * kTitleRecordSize);
+            starts.push_back(keys.size());
+            appendMarksKey(keys, r.Interpret, r.Titel);
+        }
+        first.reserve(count);
+        const std::string_view all = keys;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t to = k + 1 < count ? starts[k + 1] : all.size();
+            first.try_emplace(all.substr(starts[k], to - starts[k]), k);
+        }
+    }
+
+    // Copies the marks of the old record with the names of `record` into it.
+    void carryInto(std::uint8_t* record, std::string& key) const {
+        if (first.empty()) return;
+        const TitleRecordMarksView r = peekTitleRecordMarks(record);
+        key.clear();
+        appendMarksKey(key, r.Interpret, r.Titel);
+        const auto it = first.find(std::string_view(key));
+        if (it == first.end()) return;
+        const std::uint8_t* old = bytes.data() + it->second * kTitleRecordSize;
+        std::memcpy(record + kGespieltAt, old + kGespieltAt, kGespieltSize);
+        std::memcpy(record + kIntroOutroAt, old + kIntroOutroAt, kIntroOutroSize);
+    }
 };
 
-class Scan {
-public:
-    Scan(const ScanRequest& r, Drives& d, const ScanProgress& p) : req_(r), drives_(d), progress_(p) {}
+// The whole content of an open file.
+bool readWholeFd(int fd, std::vector<std::uint8_t>& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // shorter than it was: what was read counts
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return true;
+}
 
-    ScanResult run() {
-        if (!prepare()) {
-            restore();
-            return result_;
+bool writeWholeFd(int fd, const std::vector<std::uint8_t>& bytes, int& err) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n == 0 ? ENOSPC : errno;
+            return false;
         }
-        for (const std::string& base : driveFolders()) {
-            std::vector<std::string> parts;
-            if (!walk(base, parts)) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// One list of the scan: the old list file (if any) and the new one beside it.
+struct ListState {
+    std::string datPath;   // the list file readers use
+    std::string newPath;   // the new list while the scan runs
+    bool hasOld = false;   // datPath is an old list
+    bool created = false;  // newPath exists (made by this scan)
+    bool oldLoaded = false;
+    std::uint64_t written = 0;          // records in newPath
+    OldMarks old;                       // the old list as first read
+    std::vector<std::uint8_t> pending;  // encoded records not written yet
+};
+
+}  // namespace
+
+struct LibraryScan::Impl {
+    Impl(ScanRequest r, Drives& d) : req_(std::move(r)), drives_(d) {}
+
+    ScanRequest req_;
+    Drives& drives_;
+    const ScanProgress* progress_ = nullptr;
+    ScanResult result_;
+    bool walked_ = false, done_ = false;
+    std::uint64_t oldTitles_ = 0;
+    std::set<std::pair<dev_t, ino_t>> visited_;
+    std::unordered_map<std::string, ListState> lists_;
+    TitleInfo info_;
+    std::string key_;  // the look-up key of the record being made
+
+    ScanResult walk(const ScanProgress& progress) {
+        assert(!walked_);
+        walked_ = true;
+        progress_ = &progress;
+        if (prepare()) {
+            for (const std::string& base : driveFolders()) {
+                std::vector<std::string> parts;
+                if (!walkFolder(base, parts)) break;
+            }
+            if (result_.ok && !result_.cancelled) flushAll();
         }
-        if (result_.ok) flushAll();
-        if (!result_.ok) {
-            restore();
-            return result_;
-        }
-        // The scan ended well: no old list stays behind, also none of a page
-        // this scan did not reach.
-        for (const auto& [name, state] : lists_)
-            if (state.hasOld) ::unlink(state.backupPath.c_str());
+        progress_ = nullptr;
+        if (!result_.ok || result_.cancelled) discard();
         return result_;
     }
 
-private:
     std::string path(std::string_view listName, std::string_view suffix) const {
         std::string p = req_.dataFolder;
         p += '/';
@@ -164,59 +228,51 @@ private:
         auto [it, inserted] = lists_.try_emplace(listName);
         if (inserted) {
             it->second.datPath = path(listName, kDatSuffix);
-            it->second.backupPath = path(listName, kBackupSuffix);
+            it->second.newPath = path(listName, kNewSuffix);
         }
         return it->second;
     }
 
-    // Every list file goes aside as ".~dat"; a ".~dat" found here is the good
-    // list of a scan that did not end, and its half-written ".dat" goes.
+    // Finds the old lists and clears away what a cut-off scan left: new lists
+    // it had begun go; a ".~dat" (the old list an earlier version kept aside)
+    // goes back in place of its half-written ".dat".
     bool prepare() {
         DIR* dir = ::opendir(req_.dataFolder.c_str());
         if (!dir) {
             fail(req_.dataFolder, errno);
             return false;
         }
-        std::vector<std::string> dat, backup;
+        std::vector<std::string> dat, backup, leftover;
         while (dirent* e = ::readdir(dir)) {
             const std::string_view name = e->d_name;
             if (name.substr(0, kListPrefix.size()) != kListPrefix) continue;
             // Only regular files are lists (a folder of such a name is not).
             struct stat st {};
             if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (endsWith(name, kBackupSuffix))
-                backup.emplace_back(
-                    name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kBackupSuffix.size()));
-            else if (isListFileName(name))
-                dat.emplace_back(name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kDatSuffix.size()));
+            const auto listName = [&](std::string_view suffix) {
+                return std::string(name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - suffix.size()));
+            };
+            if (endsWith(name, kBackupSuffix)) backup.push_back(listName(kBackupSuffix));
+            else if (endsWith(name, kNewSuffix)) leftover.push_back(listName(kNewSuffix));
+            else if (isListFileName(name)) dat.push_back(listName(kDatSuffix));
         }
         ::closedir(dir);
+        for (const std::string& l : leftover) ::unlink(state(l).newPath.c_str());
         for (const std::string& l : backup) {
             ListState& s = state(l);
-            s.hasOld = true;
-            ::unlink(s.datPath.c_str());
+            if (::rename(path(l, kBackupSuffix).c_str(), s.datPath.c_str()) != 0) {
+                fail(s.datPath, errno);
+                return false;
+            }
+            dat.push_back(l);
         }
         for (const std::string& l : dat) {
             ListState& s = state(l);
             if (s.hasOld) continue;
-            if (::rename(s.datPath.c_str(), s.backupPath.c_str()) != 0) {
-                fail(s.datPath, errno);
-                return false;
-            }
             s.hasOld = true;
+            if (const auto n = listFileRecordCount(s.datPath)) oldTitles_ += *n;
         }
-        // The lists the scan writes are created when their folder is reached.
         return true;
-    }
-
-    // After a failure the old lists go back in place and lists this scan
-    // started anew go away, so the library is as before the scan. What cannot
-    // be moved back stays as ".~dat", which the next scan takes as the old list.
-    void restore() {
-        for (auto& [name, s] : lists_) {
-            if (s.hasOld) ::rename(s.backupPath.c_str(), s.datPath.c_str());
-            else ::unlink(s.datPath.c_str());
-        }
     }
 
     // The music folder below every drive, in the order of the mount points.
@@ -232,11 +288,17 @@ private:
         return out;
     }
 
-    bool walk(const std::string& folder, std::vector<std::string>& parts) {
+    bool keepGoing() {
+        if (progress_->keepGoing && !progress_->keepGoing()) result_.cancelled = true;
+        return !result_.cancelled;
+    }
+
+    bool walkFolder(const std::string& folder, std::vector<std::string>& parts) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return true;  // walked already
-        if (progress_) progress_(folder, result_.titles);
+        if (progress_->folder) progress_->folder(folder, result_.titles);
+        if (!keepGoing()) return false;
 
         const std::string listName = parts.empty() ? std::string() : scanListName(parts.front());
         const std::vector<std::string> below(parts.empty() ? parts.begin() : parts.begin() + 1, parts.end());
@@ -255,7 +317,7 @@ private:
             if (e.kind == EntryKind::Folder) {
                 if (e.name.front() == '.') continue;
                 parts.push_back(e.name);
-                const bool go = walk(full, parts);
+                const bool go = walkFolder(full, parts);
                 parts.pop_back();
                 if (!go) return false;
             } else if (e.kind == EntryKind::File && isMusicFileName(e.name)) {
@@ -264,14 +326,22 @@ private:
                     continue;
                 }
                 if (!addRecord(list, full, e.name, genre, liste)) return false;
+                if (!keepGoing()) return false;
             }
         }
         return flush(list);
     }
 
+    // The new list is made empty when its folder is first reached. The name
+    // it will take must be free for a list (not a folder, say).
     bool ensureCreated(ListState& list) {
         if (list.created) return true;
-        const int fd = ::open(list.datPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        struct stat st {};
+        if (::lstat(list.datPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            fail(list.datPath, EISDIR);
+            return false;
+        }
+        const int fd = ::open(list.newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {
             fail(list.datPath, errno);
             return false;
@@ -284,27 +354,12 @@ private:
     void loadOld(ListState& list) {
         list.oldLoaded = true;
         if (!list.hasOld) return;
-        // One read of the whole old list, one look-up table: linear in its size.
         std::vector<std::uint8_t> bytes;
-        if (!readWholeFile(list.backupPath, bytes)) return;
-        const std::size_t count = bytes.size() / kTitleRecordSize;
-        // The keys are written first, so that the arena no longer moves.
-        list.oldKeys.reserve(count * (1 + kInterpretMaxBytes + kTitelMaxBytes));
-        std::vector<std::pair<std::size_t, Marks>> entries;
-        entries.reserve(count);
-        const std::uint8_t* at = bytes.data();
-        for (std::size_t k = 0; k < count; ++k, at += kTitleRecordSize) {
-            const TitleRecordMarksView r = peekTitleRecordMarks(at);
-            entries.emplace_back(list.oldKeys.size(), Marks{r.Gespielt, r.Intro, r.Outro});
-            appendMarksKey(list.oldKeys, r.Interpret, r.Titel);
-        }
-        list.old.reserve(count);
-        const std::string_view keys = list.oldKeys;
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            const std::size_t from = entries[k].first;
-            const std::size_t to = k + 1 < entries.size() ? entries[k + 1].first : keys.size();
-            list.old.try_emplace(keys.substr(from, to - from), entries[k].second);
-        }
+        const int fd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        const bool ok = readWholeFd(fd, bytes);
+        ::close(fd);
+        if (ok) list.old.build(std::move(bytes));
     }
 
     bool addRecord(ListState& list, const std::string& full, const std::string& name, const std::string& genre,
@@ -324,19 +379,10 @@ private:
         r.Liste = liste;
         r.Pfad = full;
         if (!list.oldLoaded) loadOld(list);
-        if (!list.old.empty()) {
-            key_.clear();
-            appendMarksKey(key_, r.Interpret, r.Titel);
-            const auto it = list.old.find(std::string_view(key_));
-            if (it != list.old.end()) {
-                r.Gespielt = it->second.Gespielt;
-                r.Intro = it->second.Intro;
-                r.Outro = it->second.Outro;
-            }
-        }
         const std::size_t at = list.pending.size();
         list.pending.resize(at + kTitleRecordSize);
         encodeTitleRecord(r, list.pending.data() + at);
+        list.old.carryInto(list.pending.data() + at, key_);
         ++result_.titles;
         if (list.pending.size() >= kFlushRecords * kTitleRecordSize) return flush(list);
         return true;
@@ -345,26 +391,25 @@ private:
     // Writes the collected records behind the last whole record of the file.
     bool flush(ListState& list) {
         if (list.pending.empty()) return true;
-        const int fd = ::open(list.datPath.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = ::open(list.newPath.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) {
             fail(list.datPath, errno);
             return false;
         }
-        struct stat st {};
-        bool ok = ::fstat(fd, &st) == 0;
-        int err = errno;
-        off_t offset = ok ? st.st_size - st.st_size % static_cast<off_t>(kTitleRecordSize) : 0;
+        int err = 0;
+        const off_t offset = static_cast<off_t>(list.written * kTitleRecordSize);
+        bool ok = true;
         std::size_t done = 0;
         while (ok && done < list.pending.size()) {
-            const ssize_t n = ::pwrite(fd, list.pending.data() + done, list.pending.size() - done, offset);
+            const ssize_t n =
+                ::pwrite(fd, list.pending.data() + done, list.pending.size() - done, offset + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 err = n == 0 ? ENOSPC : errno;
-                if (n < 0 && errno == EINTR) continue;
                 ok = false;
                 break;
             }
             done += static_cast<std::size_t>(n);
-            offset += n;
         }
         if (::close(fd) != 0 && ok) {
             ok = false;
@@ -374,6 +419,7 @@ private:
             fail(list.datPath, err);
             return false;
         }
+        list.written += list.pending.size() / kTitleRecordSize;
         list.pending.clear();
         return true;
     }
@@ -383,17 +429,82 @@ private:
             if (!flush(s)) return;
     }
 
-    const ScanRequest& req_;
-    Drives& drives_;
-    const ScanProgress& progress_;
-    ScanResult result_;
-    std::set<std::pair<dev_t, ino_t>> visited_;
-    std::unordered_map<std::string, ListState> lists_;
-    TitleInfo info_;
-    std::string key_;  // the look-up key of the record being made
+    // The marks of the old list as it is now, into the new list.
+    bool carryAgain(ListState& list, std::vector<std::uint8_t> oldNow) {
+        list.old.build(std::move(oldNow));
+        const int fd = ::open(list.newPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            fail(list.datPath, errno);
+            return false;
+        }
+        std::vector<std::uint8_t> bytes;
+        int err = EIO;
+        bool ok = readWholeFd(fd, bytes) && bytes.size() == list.written * kTitleRecordSize;
+        if (ok) {
+            for (std::size_t at = 0; at < bytes.size(); at += kTitleRecordSize)
+                list.old.carryInto(bytes.data() + at, key_);
+            ok = writeWholeFd(fd, bytes, err);
+        }
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) fail(list.datPath, err);
+        return ok;
+    }
+
+    // Puts one new list in place of its old one. The old list stays locked
+    // from the last read of its marks until the new one has its name.
+    void swapIn(ListState& list) {
+        int oldFd = -1;
+        if (list.hasOld && list.written > 0) {
+            oldFd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (oldFd >= 0) {
+                while (::flock(oldFd, LOCK_EX) != 0 && errno == EINTR) {}
+                std::vector<std::uint8_t> now;
+                if (readWholeFd(oldFd, now) && now != list.old.bytes && !carryAgain(list, std::move(now))) {
+                    ::close(oldFd);
+                    ::unlink(list.newPath.c_str());
+                    return;
+                }
+            }
+        }
+        if (::rename(list.newPath.c_str(), list.datPath.c_str()) != 0) {
+            fail(list.datPath, errno);
+            ::unlink(list.newPath.c_str());
+        }
+        if (oldFd >= 0) ::close(oldFd);
+    }
+
+    ScanResult commit() {
+        if (!walked_ || !result_.ok || result_.cancelled) return result_;  // nothing to put in place
+        assert(!done_);
+        done_ = true;
+        for (auto& [name, s] : lists_) {
+            if (s.created) swapIn(s);
+            else if (s.hasOld) ::unlink(s.datPath.c_str());  // its folder is gone
+        }
+        return result_;
+    }
+
+    void discard() {
+        done_ = true;
+        for (auto& [name, s] : lists_)
+            if (s.created) ::unlink(s.newPath.c_str());
+    }
 };
 
-}  // namespace
+LibraryScan::LibraryScan(ScanRequest request, Drives& drives)
+    : impl_(std::make_unique<Impl>(std::move(request), drives)) {}
+
+LibraryScan::~LibraryScan() {
+    if (impl_->walked_ && !impl_->done_) impl_->discard();
+}
+
+ScanResult LibraryScan::walk(const ScanProgress& progress) { return impl_->walk(progress); }
+std::uint64_t LibraryScan::oldTitles() const { return impl_->oldTitles_; }
+ScanResult LibraryScan::commit() { return impl_->commit(); }
+void LibraryScan::discard() { impl_->discard(); }
 
 std::string displayTextOfName(std::string_view bytes) {
     std::string out;
@@ -486,7 +597,10 @@ ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagTex
 
 ScanResult scanLibrary(const ScanRequest& request, Drives& drives, const ScanProgress& progress) {
     assert(!request.dataFolder.empty());
-    return Scan(request, drives, progress).run();
+    LibraryScan scan(request, drives);
+    const ScanResult walked = scan.walk(progress);
+    if (!walked.ok || walked.cancelled) return walked;
+    return scan.commit();
 }
 
 }  // namespace qb

@@ -10,23 +10,28 @@
 // Folders whose names begin with "." are not entered; regular files ending in
 // ".mp3" or ".wav" (any case) become title records.
 //
-// The previous lists are kept as ".~dat" files while the scan runs and are
-// the source of the carried-over marks (Gespielt, Intro, Outro, taken from
-// the first old record with byte-equal Interpret and Titel). A ".~dat" that
-// exists when a scan starts is left over from a scan that did not end: it is
-// the good old list, so it stays the source and the half-written ".dat" of
-// that name is dropped. Only a scan that ends well deletes the ".~dat" files.
-// When a list file cannot be written, the scan stops and the old lists are
-// moved back in place (what cannot be moved back stays as ".~dat" for the
-// next scan).
+// The new lists are written beside the old ones, as "Dateiliste" + name +
+// ".~neu", and swapped in place only when the walk has ended well (commit):
+// until then every reader (the decks, the play log, the preview) sees the
+// old, whole lists, and marks written meanwhile (Gespielt, Intro, Outro) go
+// into them. The swap carries the marks over from the old lists as they are
+// at that moment (from the first old record with byte-equal Interpret and
+// Titel); it runs without letting events through and holds each old list
+// locked while it replaces it (see list_file.h), so no mark falls between.
+// A scan that is cut off (crash, cancel, a list that cannot be written)
+// leaves the old lists as they were; the next scan deletes what ".~neu"
+// files are left. A ".~dat" found at the start is the good list left by a
+// scan of an earlier version that did not end: it goes back in place.
 //
 // Runs on the user-interface thread; the progress callback is where the form
 // shows the folder and lets pending events run.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "tonello/library/title_record.h"
@@ -43,15 +48,56 @@ struct ScanRequest {
 
 struct ScanResult {
     bool ok = true;
+    bool cancelled = false;             // stopped by keepGoing; nothing changed
     std::uint64_t titles = 0;           // records written
     std::uint64_t skippedLongPath = 0;  // files whose path exceeds 255 bytes
     std::string error;                  // German text when !ok
 };
 
-// Called once per folder before its entries are read, with the folder's path
-// and the number of titles found so far.
-using ScanProgress = std::function<void(const std::string& folder, std::uint64_t titles)>;
+// What the scan reports while it walks.
+struct ScanProgress {
+    using Folder = std::function<void(const std::string& folder, std::uint64_t titles)>;
+    ScanProgress() = default;
+    template <class F>
+    requires std::is_invocable_v<F, const std::string&, std::uint64_t> ScanProgress(F f)
+        : folder(std::move(f)) {}  // a folder callback alone is a progress
 
+    // Once per folder before its entries are read, with the folder's path and
+    // the number of titles found so far.
+    Folder folder;
+    // After each folder is entered and after each file is read: false ends
+    // the walk at once, as cancelled. Where the caller lets events through.
+    std::function<bool()> keepGoing;
+};
+
+// One scan in two steps: walk() writes the new lists beside the old ones,
+// commit() swaps them in; discard() (or the destructor) drops them instead.
+class LibraryScan {
+public:
+    LibraryScan(ScanRequest request, Drives& drives);
+    ~LibraryScan();
+    LibraryScan(const LibraryScan&) = delete;
+    LibraryScan& operator=(const LibraryScan&) = delete;
+
+    // Recovers what a cut-off scan left and walks the music folder. When the
+    // result is not ok (or cancelled), the new lists are already gone.
+    ScanResult walk(const ScanProgress& progress = {});
+    // The titles of the lists as they stood when walk() began.
+    std::uint64_t oldTitles() const;
+    // Swaps the new lists in (only after a good walk): the old lists'
+    // marks as they are now are carried over, lists of folders no longer
+    // found go. The result of the walk, not ok when a list could not be
+    // put in place (those that could are the new ones, every list is whole).
+    ScanResult commit();
+    // Drops the new lists; the old ones stay as they are.
+    void discard();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// walk() and, when it ended well, commit().
 ScanResult scanLibrary(const ScanRequest& request, Drives& drives, const ScanProgress& progress = {});
 
 // --- the rules of one folder and one file, also used by the tests ---

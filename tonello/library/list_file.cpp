@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,19 @@ public:
         const int fd = fd_;
         fd_ = -1;
         return ::close(fd) == 0;
+    }
+
+    // Takes a shared lock on the open file; false when `path` no longer
+    // names that file (the scan put a new list in its place meanwhile). A
+    // file system without locks is written without one.
+    bool lockSharedAsNamed(const std::string& path) const {
+        while (::flock(fd_, LOCK_SH) != 0) {
+            if (errno != EINTR) return true;
+        }
+        struct stat open {
+        }, named{};
+        if (::fstat(fd_, &open) != 0 || ::stat(path.c_str(), &named) != 0) return true;
+        return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
     }
 
     std::optional<std::uint64_t> size() const {
@@ -96,6 +110,23 @@ FieldBytes fieldBytes(RecordField field, const RecordFieldValue& value) {
     return b;
 }
 
+// Opens the list read-write under a shared lock, so that the scan never puts
+// a new list in its place while a field is written (it holds the old list
+// locked exclusively from its last read of the marks to the swap). A file
+// replaced before the lock was granted is left for the one its name holds now;
+// nothing is ever written into a list that has been replaced.
+template <class Result, class Work>
+Result withLockedList(const std::string& path, Result failed, Work work) {
+    // Each retry follows a swap; scans do not swap a list this often.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        File f(path, O_RDWR);
+        if (!f.ok()) return failed;
+        if (f.lockSharedAsNamed(path)) return work(f);
+    }
+    return failed;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> listFileRecordCount(const std::string& path) {
@@ -141,41 +172,41 @@ bool rewriteTitleRecord(const std::string& path, std::uint64_t k, const std::fun
 
 FieldWrite writeTitleRecordField(const std::string& path, std::uint64_t k, RecordField field, RecordFieldValue value,
                                  std::optional<std::string_view> expectedPfad) {
-    File f(path, O_RDWR);
-    if (!f.ok()) return FieldWrite::NoFile;
-    const auto size = f.size();
-    if (!size) return FieldWrite::Failed;
-    if (k >= *size / kTitleRecordSize) return FieldWrite::NoRecord;
-    const std::uint64_t base = k * kTitleRecordSize;
-    if (expectedPfad) {
-        const auto record = readAt(f, k);
-        if (!record) return FieldWrite::Failed;
-        if (record->Pfad != *expectedPfad) return FieldWrite::OtherTitle;
-    }
-    FieldBytes b = fieldBytes(field, value);
-    if (!f.writeAt(b.bytes, b.size, base + b.offset)) return FieldWrite::Failed;
-    return f.close() ? FieldWrite::Written : FieldWrite::Failed;
+    return withLockedList(path, FieldWrite::NoFile, [&](File& f) {
+        const auto size = f.size();
+        if (!size) return FieldWrite::Failed;
+        if (k >= *size / kTitleRecordSize) return FieldWrite::NoRecord;
+        const std::uint64_t base = k * kTitleRecordSize;
+        if (expectedPfad) {
+            const auto record = readAt(f, k);
+            if (!record) return FieldWrite::Failed;
+            if (record->Pfad != *expectedPfad) return FieldWrite::OtherTitle;
+        }
+        FieldBytes b = fieldBytes(field, value);
+        if (!f.writeAt(b.bytes, b.size, base + b.offset)) return FieldWrite::Failed;
+        return f.close() ? FieldWrite::Written : FieldWrite::Failed;
+    });
 }
 
 bool writeTitleRecordFieldEach(
     const std::string& path, RecordField field,
     const std::function<std::optional<RecordFieldValue>(const std::uint8_t* record, std::uint64_t k)>& valueFor) {
-    File f(path, O_RDWR);
-    if (!f.ok()) return false;
-    const auto size = f.size();
-    if (!size) return false;
-    const std::uint64_t count = *size / kTitleRecordSize;
-    std::vector<std::uint8_t> bytes(count * kTitleRecordSize);
-    if (!bytes.empty() && !f.readAt(bytes.data(), bytes.size(), 0)) return false;
-    for (std::uint64_t k = 0; k < count; ++k) {
-        const std::uint8_t* record = bytes.data() + k * kTitleRecordSize;
-        const std::optional<RecordFieldValue> value = valueFor(record, k);
-        if (!value) continue;
-        const FieldBytes b = fieldBytes(field, *value);
-        if (std::memcmp(record + b.offset, b.bytes, b.size) == 0) continue;  // already so
-        if (!f.writeAt(b.bytes, b.size, k * kTitleRecordSize + b.offset)) return false;
-    }
-    return f.close();
+    return withLockedList(path, false, [&](File& f) {
+        const auto size = f.size();
+        if (!size) return false;
+        const std::uint64_t count = *size / kTitleRecordSize;
+        std::vector<std::uint8_t> bytes(count * kTitleRecordSize);
+        if (!bytes.empty() && !f.readAt(bytes.data(), bytes.size(), 0)) return false;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const std::uint8_t* record = bytes.data() + k * kTitleRecordSize;
+            const std::optional<RecordFieldValue> value = valueFor(record, k);
+            if (!value) continue;
+            const FieldBytes b = fieldBytes(field, *value);
+            if (std::memcmp(record + b.offset, b.bytes, b.size) == 0) continue;  // already so
+            if (!f.writeAt(b.bytes, b.size, k * kTitleRecordSize + b.offset)) return false;
+        }
+        return f.close();
+    });
 }
 
 bool readAllTitleRecords(const std::string& path, std::vector<TitleRecord>& out) {

@@ -52,6 +52,12 @@ enum class FieldWrite {
     Failed,      // reading or writing failed
 };
 
+// The field writes below hold a shared lock (flock) on the list file while
+// they write; the scan holds an exclusive one on an old list from its last
+// read of the marks until the new list has taken its name, so no field write
+// falls between. A writer whose file was replaced meanwhile writes into the
+// list the name holds now (with `expectedPfad`, only if the title is there).
+//
 // Writes only the bytes of `field` in record k (at the field's offset), so a
 // change another program makes at the same time to another field of the record
 // is kept. With `expectedPfad`, record k's Pfad is read first from the same

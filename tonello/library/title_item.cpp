@@ -76,6 +76,14 @@ std::string_view titleItemPath(std::string_view item) {
 
 std::string_view titleItemWithoutPath(std::string_view item) { return text::leftChars(item, kItemAddressEndColumn); }
 
+bool setTitleItemAddress(std::string& item, TitleAddress at) {
+    if (!titleItemAddress(item) || at.page < 0 || at.page > 99 || at.record > kMaxItemRecord) return false;
+    char address[16];
+    std::snprintf(address, sizeof address, "%8u%02d", static_cast<unsigned>(at.record), at.page);
+    item.replace(columnOffset(item, kItemDisplayEndColumn + 1), 10, address);
+    return true;
+}
+
 void setTitleItemPrefix(std::string& item, std::string_view prefix) {
     item.replace(0, columnOffset(item, kItemPrefixColumns + 1), fitColumns(prefix, kItemPrefixColumns));
 }

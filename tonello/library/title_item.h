@@ -56,6 +56,11 @@ std::string_view titleItemPath(std::string_view item);
 // Columns 1..130 of an item, the form the playlist keeps.
 std::string_view titleItemWithoutPath(std::string_view item);
 
+// Replaces the address (columns 121..130) of a library item; false, with the
+// item unchanged, for an item that has no address or an address that has no
+// item form.
+bool setTitleItemAddress(std::string& item, TitleAddress at);
+
 // Replaces columns 1..6 of an item with `prefix` (padded or cut to 6).
 void setTitleItemPrefix(std::string& item, std::string_view prefix);
 

@@ -11,7 +11,8 @@ namespace qb {
 inline constexpr std::string_view kPlaylistFileName = "Playlist.txt";
 inline constexpr std::string_view kTitleListFileName = "Titelliste.txt";
 
-// Replaces `items` with the lines of the file (CR LF, LF or CR ends a line);
+// Replaces `items` with the lines of the file (CR LF, LF or CR ends a line;
+// a UTF-8 byte-order mark in front is read away);
 // false, with `items` unchanged, when the file cannot be read.
 bool readTitleItemFile(const std::string& path, std::vector<std::string>& items);
 

@@ -238,6 +238,7 @@ void TMPlayForm::StartNext() {
     // than the cross-fade time cannot start the next one at once (and free
     // the deck of the title still fading out).
     CurrentItem = PlayListBox.items()[0];
+    CurrentPfad = Prepared.record.Pfad;
     PlayListBox.items().remove(0);
     Prepared.item.clear();
     ColourPlaylist();

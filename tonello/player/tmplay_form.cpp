@@ -232,6 +232,14 @@ void TMPlayForm::StartProgram(const protocol::CommandLine& commandLine) {
 void TMPlayForm::FileExitItemClick() { close(); }
 
 void TMPlayForm::FormCloseQuery(bool& canClose) {
+    // A close while the scan walks ends the walk first (its new lists go;
+    // the old lists and the count stay); the close follows once the scan
+    // returned, so no half-counted "Anzahl" is stored.
+    if (ScanWalking) {
+        StopScan = CloseAfterScan = true;
+        canClose = false;
+        return;
+    }
     // 1. A title not logged yet is logged now.
     if (PostTimer.enabled()) LogStartedTitle();
     // 2. Ask.

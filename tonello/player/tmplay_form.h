@@ -10,6 +10,7 @@
 // their handlers to the same controls.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -186,7 +187,24 @@ public:
     void SuchItemClick();
     void SuchmethodeAbbrButtonClick();
     void SuchmethodeOKButtonClick();
-    bool Scanning = false;  // a scan runs (events run inside it)
+    bool Scanning = false;        // a scan runs (events run inside it)
+    bool ScanWalking = false;     // the scan walks the folders (not in one of its dialogs)
+    bool StopScan = false;        // the walk ends at its next file, changing nothing
+    bool CloseAfterScan = false;  // a close came during the walk: it follows the scan
+    // Milliseconds of a monotonic clock: the scan lets events through when
+    // 40 ms of it have passed since they last ran. The steady clock; a test
+    // may count in its own steps.
+    std::function<std::int64_t()> ScanClock;
+    // The playlist lines and the title playing with the paths their records
+    // hold in the lists of PageTable (read right before a scan's swap).
+    struct QueuedPaths {
+        std::vector<std::pair<std::string, std::string>> lines;  // line, path
+        std::string current;                                     // CurrentItem's path
+    };
+    QueuedPaths queuedPaths() const;
+    // After the lists were replaced: every line is given the address of its
+    // path in the new lists, or leaves the playlist when the path is in none.
+    void findQueuedTitlesAgain(const QueuedPaths& queued);
     // --- decks and cross-fade (tmplay_decks.cpp, tmplay_takeover.cpp) ---
     bool LoadDeck(const std::string& path);
     void PrepareNext();
@@ -216,6 +234,7 @@ public:
     int CurrentDeck = 0;                 // 0: nothing started since the last stop
     PreparedTitle Prepared;
     std::string CurrentItem;  // the playlist line now playing
+    std::string CurrentPfad;  // the file loaded for it (its record's Pfad then)
     bool AdvancePending = false, CrossCoupled = false, CrossTopArmed = false, CrossBottomArmed = false;
     bool Paused = false;
     // Set while the mouse is down on the playlist or a line is dragged, and

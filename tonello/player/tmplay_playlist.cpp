@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls/dialogs.h"
+#include "platform/core/text.h"
 #include "tonello/library/random_title.h"
 #include "tonello/library/title_item.h"
 #include "tonello/library/title_item_file.h"
@@ -187,6 +188,15 @@ void TMPlayForm::FileOpenItemClick() {
 void TMPlayForm::FileSaveItemClick() {
     if (!PlayListSaveDialog.execute(*svc_.dialogs)) return;
     const std::string& file = PlayListSaveDialog.fileName;
+    // The title list is written beside every playlist under its own name: a
+    // playlist of that name would be overwritten by it at once.
+    if (text::upperLatin(fs::path(file).filename().string()) == text::upperLatin(kTitleListFileName)) {
+        svc_.dialogs->messageBox("Der Name \"" + std::string(kTitleListFileName) +
+                                     "\" ist der Titelliste vorbehalten. Bitte die Playlist unter einem "
+                                     "anderen Namen speichern.",
+                                 caption(), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     const std::string titleList = (fs::path(file).parent_path() / std::string(kTitleListFileName)).string();
     const bool ok = writeTitleItemFile(file, PlayListBox.items().strings()) &&
                     writeTitleItemFile(titleList, DateiListBox.items().strings());

@@ -16,6 +16,7 @@
 #include "tonello/library/play_log.h"
 #include "tonello/library/played_times.h"
 #include "tonello/library/title_item.h"
+#include "tonello/library/title_paths.h"
 #include "tonello/player/tmplay_form.h"
 
 namespace qb::tonello {
@@ -24,16 +25,28 @@ void TMPlayForm::LogStartedTitle() {
     PostTimer.setEnabled(false);
     // 1. Titles from the library only; download titles are neither logged
     // nor marked.
-    const std::optional<TitleAddress> at = isDownloadItem(CurrentItem) ? std::nullopt : titleItemAddress(CurrentItem);
-    if (at && at->page >= 0 && static_cast<std::size_t>(at->page) < PageTable.size()) {
-        const std::string list = DataFolder + "/" + PageTable[static_cast<std::size_t>(at->page)];
-        if (const std::optional<TitleRecord> record = readTitleRecord(list, at->record)) {
-            // Only if the record still holds the title that was read.
-            writeTitleRecordField(list, at->record, RecordField::Gespielt, StartTime, record->Pfad);
-            text::appendCrLfLine(PlayLogFile,
-                                 playLogLine(StartTime, ZufallCheckBox.checked(), record->Interpret, record->Titel));
-            if (at->page == CurrentPage) refillTitleList();
-        }
+    std::optional<TitleAddress> at = isDownloadItem(CurrentItem) ? std::nullopt : titleItemAddress(CurrentItem);
+    const auto listOf = [this](const TitleAddress& a) {
+        return DataFolder + "/" + PageTable[static_cast<std::size_t>(a.page)];
+    };
+    const auto onAPage = [this](const std::optional<TitleAddress>& a) {
+        return a && a->page >= 0 && static_cast<std::size_t>(a->page) < PageTable.size();
+    };
+    std::optional<TitleRecord> record;
+    if (onAPage(at)) record = readTitleRecord(listOf(*at), at->record);
+    // The record must still hold the file that was loaded into the deck; when
+    // the lists changed under the title, it is looked for by that file.
+    if (record && record->Pfad != CurrentPfad) {
+        record.reset();
+        const auto found = findTitlesByPath(DataFolder, PageTable, {CurrentPfad});
+        at = found.empty() ? std::nullopt : std::optional<TitleAddress>(found.begin()->second);
+        if (onAPage(at)) record = readTitleRecord(listOf(*at), at->record);
+    }
+    if (record && record->Pfad == CurrentPfad) {
+        writeTitleRecordField(listOf(*at), at->record, RecordField::Gespielt, StartTime, CurrentPfad);
+        text::appendCrLfLine(PlayLogFile,
+                             playLogLine(StartTime, ZufallCheckBox.checked(), record->Interpret, record->Titel));
+        if (at->page == CurrentPage) refillTitleList();
     }
     // 2.
     AddRandomTitle();

@@ -2,7 +2,9 @@
 // dialog, the scan-method box, the progress shown while the folders are
 // walked, and what follows a scan (pages reloaded, the preview told).
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/controls/dialogs.h"
@@ -14,13 +16,15 @@
 #include "tonello/library/library_scan.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/title_item.h"
+#include "tonello/library/title_paths.h"
 #include "tonello/player/tmplay_form.h"
 
 namespace qb::tonello {
 
 namespace {
-// Pending events run every this many folders while a scan walks.
-constexpr int kScanPumpFolders = 20;
+// Pending events run at least every this many milliseconds of scanning (the
+// decks' monitor must see the cross-fade moment even inside one huge folder).
+constexpr std::int64_t kScanPumpMs = 40;
 }  // namespace
 
 void TMPlayForm::connectScan() {
@@ -28,6 +32,11 @@ void TMPlayForm::connectScan() {
     SuchItem.onClick = [this] { SuchItemClick(); };
     SuchmethodeAbbrButton.onClick = [this] { SuchmethodeAbbrButtonClick(); };
     SuchmethodeOKButton.onClick = [this] { SuchmethodeOKButtonClick(); };
+    ScanClock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 }
 
 void TMPlayForm::SuchItemClick() {
@@ -47,6 +56,7 @@ void TMPlayForm::FileSearchItemClick() {
     // Events run during the scan; a second scan does not start inside it.
     if (Scanning) return;
     Scanning = true;
+    StopScan = CloseAfterScan = false;
     // 1. The folder, starting at the music folder; cancel changes nothing.
     std::optional<std::string> chosen = svc_.dialogs->chooseFolder("Musikordner wählen", MusicFolder);
     // The scan a fresh installation starts with has been offered.
@@ -59,42 +69,121 @@ void TMPlayForm::FileSearchItemClick() {
     std::string root = *chosen;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
 
-    // 4. The count starts again; the music folder is the new root. A scan
-    // that fails puts the old lists back, and with them the old count.
-    const int oldAnzahl = Anzahl;
-    Anzahl = 0;
+    // 3., 5. The walk over the drives writes the new lists beside the old
+    // ones, which the decks, the play log and the preview go on using.
+    const std::string oldMusicFolder = MusicFolder;
     MusicFolder = root;
-    int pump = kScanPumpFolders;
     const std::string oldCaption = AuswahlGroupBox.caption();
-    // 3., 5., 6. The walk over the drives with the old lists kept aside.
-    const ScanResult result = scanLibrary({DataFolder, root, Suchmethode}, *svc_.drives,
-                                          [&](const std::string& folder, std::uint64_t titles) {
-                                              AuswahlGroupBox.setCaption(displayTextOfName(folder));
-                                              StatusBar1.setPanelText(0, std::to_string(titles) + " Titel gefunden");
-                                              repaint();
-                                              if (--pump == 0) {
-                                                  pump = kScanPumpFolders;
-                                                  svc_.loop->processPending();
-                                              }
-                                          });
-    Anzahl = result.ok ? static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF)) : oldAnzahl;
+    LibraryScan scan({DataFolder, root, Suchmethode}, *svc_.drives);
+    std::int64_t pumped = ScanClock();
+    ScanProgress progress;
+    progress.folder = [&](const std::string& folder, std::uint64_t titles) {
+        AuswahlGroupBox.setCaption(displayTextOfName(folder));
+        StatusBar1.setPanelText(0, std::to_string(titles) + " Titel gefunden");
+        repaint();
+    };
+    progress.keepGoing = [&] {
+        if (ScanClock() - pumped >= kScanPumpMs) {
+            svc_.loop->processPending();
+            pumped = ScanClock();
+        }
+        return !StopScan;
+    };
+    ScanWalking = true;
+    ScanResult result = scan.walk(progress);
+    ScanWalking = false;
     AuswahlGroupBox.setCaption(oldCaption);
+
+    // A scan that found nothing (a wrong folder, a drive not mounted) does
+    // not wipe a library and its marks without asking.
+    bool replace = result.ok && !result.cancelled;
+    if (replace && result.titles == 0 && scan.oldTitles() > 0)
+        replace = svc_.dialogs->messageBox("Keine Titel gefunden. Die bisherigen Titellisten ersetzen?", caption(),
+                                           MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+    // 6. The new lists take the old ones' places (no events run from here
+    // on until the playlist names the titles in them).
+    if (replace) {
+        const QueuedPaths queued = queuedPaths();
+        result = scan.commit();
+        LoadPageList();
+        findQueuedTitlesAgain(queued);
+    } else {
+        scan.discard();
+        MusicFolder = oldMusicFolder;
+    }
+    // "Anzahl" is the new count only when the new lists are in place.
+    if (replace && result.ok) Anzahl = static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF));
     StatusBar1.setPanelText(0, std::to_string(Anzahl) + " Titel gefunden");
     Scanning = false;
 
-    // 7. The pages again, and the current one shown.
-    LoadPageList();
+    // 7. The pages again (read above when they changed), and the current one shown.
+    if (!replace) LoadPageList();
     ShowPage();
-    // 8. The preview reads the list files again.
-    protocol::postTo(*svc_.messages, protocol::caption::Preview, protocol::preview_cmd::ReloadLists);
+    if (replace) {
+        ColourPlaylist();
+        PrepareNext();
+        // 8. The preview reads the list files again.
+        protocol::postTo(*svc_.messages, protocol::caption::Preview, protocol::preview_cmd::ReloadLists);
+    }
 
+    if (CloseAfterScan) {
+        close();
+        return;
+    }
     if (!result.ok) {
         svc_.dialogs->messageBox(result.error, caption(), MsgButtons::Ok, MsgIcon::Error);
-    } else if (result.skippedLongPath > 0) {
+    } else if (replace && result.skippedLongPath > 0) {
         svc_.dialogs->messageBox(
             std::to_string(result.skippedLongPath) + " Dateien übersprungen: Pfad zu lang (mehr als 255 Bytes)",
             caption(), MsgButtons::Ok, MsgIcon::Warning);
     }
+}
+
+TMPlayForm::QueuedPaths TMPlayForm::queuedPaths() const {
+    QueuedPaths out;
+    const auto pathOf = [this](const std::string& line) -> std::string {
+        const std::optional<TitleAddress> at = isDownloadItem(line) ? std::nullopt : titleItemAddress(line);
+        if (!at || at->page < 0 || static_cast<std::size_t>(at->page) >= PageTable.size()) return {};
+        const std::optional<TitleRecord> r =
+            readTitleRecord(DataFolder + "/" + PageTable[static_cast<std::size_t>(at->page)], at->record);
+        return r ? r->Pfad : std::string();
+    };
+    for (const std::string& line : PlayListBox.items().strings()) out.lines.emplace_back(line, pathOf(line));
+    out.current = CurrentPfad;
+    return out;
+}
+
+void TMPlayForm::findQueuedTitlesAgain(const QueuedPaths& queued) {
+    std::unordered_set<std::string> wanted;
+    for (const auto& [line, path] : queued.lines)
+        if (!path.empty()) wanted.insert(path);
+    if (!queued.current.empty() && !isDownloadItem(CurrentItem)) wanted.insert(queued.current);
+    const auto found = findTitlesByPath(DataFolder, PageTable, wanted);
+    // A line keeps its text; only its address follows the title. A line
+    // whose title is in no list goes; a line that named no readable title
+    // before stays as it was (it goes when it reaches the top).
+    const auto readdress = [&found](std::string& line, const std::string& path) {
+        if (path.empty()) return true;
+        const auto it = found.find(path);
+        return it != found.end() && setTitleItemAddress(line, it->second);
+    };
+    std::vector<std::string> lines;
+    lines.reserve(queued.lines.size());
+    for (const auto& [line, path] : queued.lines) {
+        std::string l = line;
+        if (!readdress(l, path)) continue;
+        // The prepared stream stays with its line.
+        if (!Prepared.item.empty() && Prepared.item == line) Prepared.item = l;
+        lines.push_back(std::move(l));
+    }
+    const int selected = PlayListBox.itemIndex();
+    if (lines != PlayListBox.items().strings()) {
+        PlayListBox.items().assign(lines);
+        PlayListBox.setItemIndex(std::min(selected, PlayListBox.count() - 1));
+    }
+    // The title playing is logged into the record that holds it now.
+    if (!queued.current.empty() && !isDownloadItem(CurrentItem) && !readdress(CurrentItem, queued.current))
+        CurrentItem.clear();
 }
 
 }  // namespace qb::tonello

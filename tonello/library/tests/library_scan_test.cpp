@@ -11,25 +11,15 @@
 #include "platform/testing/temp_home.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
+#include "tonello/library/tests/music_files.h"
 
 namespace qb {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const std::string& path, const std::string& bytes = "x") {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// An MP3 file of a few bytes that ends with an ID3v1 tag.
-std::string id3v1File(const std::string& artist, const std::string& title) {
-    std::string tag(128, '\0');
-    tag.replace(0, 3, "TAG");
-    tag.replace(3, title.size(), title);
-    tag.replace(33, artist.size(), artist);
-    return std::string(64, '\xFF') + tag;
-}
+using qb::testing::id3v1File;
+using qb::testing::writeFile;
 
 // A music tree on two drives and a data folder, all in temporary folders.
 struct Library : ::testing::Test {
@@ -289,8 +279,9 @@ TEST_F(Library, PathsLongerThanThePathFieldAreSkippedAndCounted) {
     EXPECT_EQ(list("Pop").at(0).Titel, "Kurz");
 }
 
-// A scan that crashed left the good old lists as ".~dat", a half-written
-// ".dat" of the page it was on, and nothing of a page it never reached.
+// A scan of an earlier version that crashed left the good old lists as
+// ".~dat", a half-written ".dat" of the page it was on, and nothing of a
+// page it never reached.
 TEST_F(Library, AfterACrashedScanEveryOldMarkSurvives) {
     writeFile(root + "/Pop/Band_-_Eins.mp3");
     writeFile(root + "/Pop/Band_-_Zwei.mp3");
@@ -323,28 +314,116 @@ TEST_F(Library, AListThatCannotBeWrittenStopsTheScanAndKeepsTheOldLists) {
     ASSERT_TRUE(scan().ok);
     mark("Pop", "Eins", 46020.5, 7, 8);
     mark("Rock", "Zwei", 46021.5, 9, 10);
+    const std::vector<std::string> before = dataFiles();
     writeFile(root + "/Schlager/Neu_-_Lied.mp3");
 
-    // While the scan is in "Rock", its list file cannot be made.
+    // While the scan is in "Rock", its new list cannot be made.
     ScanResult r = scanLibrary({data, root, false}, drives, [&](const std::string& f, std::uint64_t) {
-        if (f == root + "/Rock") fs::create_directory(data + "/DateilisteRock.dat");
+        if (f == root + "/Rock") fs::create_directory(data + "/DateilisteRock.~neu");
     });
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("DateilisteRock.dat"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("abgebrochen"), std::string::npos) << r.error;
-    // Pop is back as it was; Rock's old list stays as ".~dat" (its name is
-    // taken by the folder); no list of the new Schlager folder is left.
+    // Every old list is as it was; nothing new is left.
     EXPECT_EQ(list("Pop").at(0).Gespielt, 46020.5);
-    EXPECT_TRUE(fs::exists(data + "/DateilisteRock.~dat"));
-    EXPECT_FALSE(fs::exists(data + "/DateilisteSchlager.dat"));
+    EXPECT_EQ(list("Rock").at(0).Outro, 10);
+    fs::remove(data + "/DateilisteRock.~neu");
+    EXPECT_EQ(dataFiles(), before);
 
-    fs::remove(data + "/DateilisteRock.dat");
     ASSERT_TRUE(scan().ok);
     EXPECT_EQ(list("Pop").at(0).Intro, 7);
     EXPECT_EQ(list("Rock").at(0).Outro, 10);
     EXPECT_EQ(list("Schlager").size(), 1u);
     EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat",
                                                      "DateilisteSchlager.dat"}));
+}
+
+// While the scan walks, the lists the players read stay the old, whole ones,
+// and marks written into them meanwhile (also into a list the scan has read
+// already) are carried into the new lists.
+TEST_F(Library, WhileTheScanWalksTheOldListsStayWholeAndTakeMarks) {
+    for (int i = 0; i < 30; ++i) writeFile(root + "/Pop/Band_-_Lied" + std::to_string(100 + i) + ".mp3");
+    writeFile(root + "/Rock/Band_-_Laut.mp3");
+    ASSERT_TRUE(scan().ok);
+    const std::string pop = data + "/" + listFileName("Pop");
+    const std::string rock = data + "/" + listFileName("Rock");
+    const std::vector<TitleRecord> oldPop = list("Pop");
+    // A new title that sorts first moves every record of Pop by one.
+    writeFile(root + "/Pop/Band_-_Aaa.mp3");
+    std::size_t files = 0;
+    bool checked = false;
+    ScanProgress progress;
+    progress.folder = [&](const std::string& f, std::uint64_t) {
+        if (f != root + "/Rock") return;
+        // Pop is walked; its old list is still whole and in place.
+        std::vector<TitleRecord> now;
+        ASSERT_TRUE(readAllTitleRecords(pop, now));
+        ASSERT_EQ(now.size(), oldPop.size());
+        EXPECT_EQ(now[5].Pfad, oldPop[5].Pfad);
+        // The preview marks record 5, the play log record 7; Rock not read yet.
+        EXPECT_EQ(writeTitleRecordField(pop, 5, RecordField::Intro, std::int32_t{5500}, oldPop[5].Pfad),
+                  FieldWrite::Written);
+        EXPECT_EQ(writeTitleRecordField(pop, 7, RecordField::Gespielt, 46100.5, oldPop[7].Pfad), FieldWrite::Written);
+        EXPECT_EQ(writeTitleRecordField(rock, 0, RecordField::Outro, std::int32_t{99000}), FieldWrite::Written);
+        checked = true;
+    };
+    progress.keepGoing = [&] {
+        ++files;
+        return true;
+    };
+    LibraryScan s({data, root, false}, drives);
+    const ScanResult walked = s.walk(progress);
+    ASSERT_TRUE(walked.ok);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(files, 32u + 3u);  // after every file and every folder
+    EXPECT_EQ(s.oldTitles(), 31u);
+    EXPECT_EQ(list("Pop").size(), 30u);  // not swapped in yet
+    ASSERT_TRUE(s.commit().ok);
+
+    const auto newPop = list("Pop");
+    ASSERT_EQ(newPop.size(), 31u);
+    EXPECT_EQ(newPop[0].Titel, "Aaa");
+    EXPECT_EQ(find(newPop, oldPop[5].Titel)->Intro, 5500);
+    EXPECT_EQ(find(newPop, oldPop[7].Titel)->Gespielt, 46100.5);
+    EXPECT_EQ(list("Rock").at(0).Outro, 99000);
+    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat"}));
+}
+
+// A cancelled walk, a discarded scan and one cut off by a crash (its new
+// lists left behind) all leave the old lists as they were.
+TEST_F(Library, ACancelledDiscardedOrCutOffScanLeavesTheOldLists) {
+    writeFile(root + "/Pop/Band_-_Eins.mp3");
+    writeFile(root + "/Rock/Band_-_Zwei.mp3");
+    ASSERT_TRUE(scan().ok);
+    mark("Pop", "Eins", 46030.5, 11, 12);
+    fs::remove_all(root + "/Rock");
+    writeFile(root + "/Neu/Band_-_Drei.mp3");
+    const std::vector<std::string> before = dataFiles();
+
+    ScanProgress stop;
+    stop.keepGoing = [] { return false; };
+    const ScanResult cancelled = scanLibrary({data, root, false}, drives, stop);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(dataFiles(), before);
+    {
+        LibraryScan s({data, root, false}, drives);
+        ASSERT_TRUE(s.walk().ok);
+        s.discard();
+    }
+    EXPECT_EQ(dataFiles(), before);
+    {
+        LibraryScan s({data, root, false}, drives);
+        ASSERT_TRUE(s.walk().ok);
+    }  // neither committed nor discarded
+    EXPECT_EQ(dataFiles(), before);
+    EXPECT_EQ(list("Pop").at(0).Intro, 11);
+    // A crash while the new lists were written leaves them beside the old.
+    writeFile(data + "/DateilistePop.~neu", std::string(100, 'x'));
+    writeFile(data + "/DateilisteNeu.~neu", std::string(384, 'x'));
+    ASSERT_TRUE(scan().ok);
+    EXPECT_EQ(list("Pop").at(0).Intro, 11);
+    EXPECT_EQ(list("Neu").size(), 1u);
+    EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilisteNeu.dat", "DateilistePop.dat"}));
 }
 
 TEST_F(Library, ProgressNamesEveryFolderOnce) {

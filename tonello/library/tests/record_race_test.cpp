@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/testing/temp_home.h"
+#include "platform/system/fixed_drives.h"
+#include "tonello/library/library_scan.h"
 #include "tonello/library/list_file.h"
+#include "tonello/library/tests/music_files.h"
 
 extern char** environ;
 
@@ -79,6 +83,36 @@ TEST(RecordRace, GespieltAndIntroWrittenAtOnceByTwoProcessesAreBothKept) {
     EXPECT_EQ(r.Titel, "Titel 1");
     EXPECT_EQ(readTitleRecord(list, 0)->Intro, 0);
     EXPECT_EQ(readTitleRecord(list, 2)->Gespielt, 0);
+}
+
+// The preview marks a title over and over while scans put new lists in
+// place of the old one again and again: every mark is in the list it reads
+// right after writing, none falls between a scan's last read and its swap.
+TEST(RecordRace, MarksWrittenWhileScansSwapTheListsAreKept) {
+    const std::string dir = testing::makeTempDir();
+    const std::string root = dir + "/Musik", data = dir + "/data";
+    for (int k = 0; k < 3; ++k) testing::writeFile(root + "/Pop/Band_-_Titel" + std::to_string(k) + ".mp3");
+    std::filesystem::create_directories(data);
+    FixedDrives drives({dir});
+    ASSERT_TRUE(scanLibrary({data, root, false}, drives).ok);
+    const std::string list = data + "/DateilistePop.dat";
+    const std::string go = dir + "/go";
+    constexpr int kWrites = 5000;
+    const Writer preview =
+        spawnWriter({QB_RECORD_WRITER, list, "1", "intro", std::to_string(kWrites), go}, dir + "/intro.out");
+    std::ofstream(go).put('x');
+    int scans = 0;
+    for (int status = 0; waitpid(preview.pid, &status, WNOHANG) == 0;) {
+        ASSERT_TRUE(scanLibrary({data, root, false}, drives).ok);
+        ++scans;
+    }
+    std::ifstream in(preview.outFile);
+    std::string out;
+    std::getline(in, out);
+    EXPECT_EQ(out.substr(0, 2), "OK") << out << " after " << scans << " scans";
+    EXPECT_GT(scans, 10);
+    EXPECT_EQ(readTitleRecord(list, 1)->Intro, kWrites);
+    EXPECT_EQ(readTitleRecord(list, 1)->Titel, "Titel1");
 }
 
 }  // namespace

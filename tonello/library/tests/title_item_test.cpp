@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/core/text.h"
 #include "platform/testing/temp_home.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/list_file_names.h"
 #include "tonello/library/title_item_file.h"
+#include "tonello/library/title_paths.h"
 
 namespace qb {
 namespace {
@@ -116,6 +121,47 @@ TEST(TitleItem, ItemFilesAreCrLfLines) {
     EXPECT_EQ(back, items);
     EXPECT_FALSE(readTitleItemFile(path + ".fehlt", back));
     EXPECT_EQ(back, items);
+    // A byte-order mark that an editor put in front is read away.
+    { std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << raw; }
+    ASSERT_TRUE(readTitleItemFile(path, back));
+    EXPECT_EQ(back, items);
+    EXPECT_EQ(titleItemAddress(back[0]), (TitleAddress{3, 1}));
+}
+
+TEST(TitleItem, ANewAddressKeepsEverythingElse) {
+    const std::string item = buildTitleItem("20:15",
+                                            "Gr\xC3\xBC\xC3\x9F"
+                                            "e - Lied / Pop",
+                                            3, 1, "/m/x.mp3");
+    std::string moved = item;
+    ASSERT_TRUE(setTitleItemAddress(moved, {1234, 42}));
+    EXPECT_EQ(titleItemAddress(moved), (TitleAddress{1234, 42}));
+    EXPECT_EQ(columns(moved, 1, 120), columns(item, 1, 120));
+    EXPECT_EQ(titleItemPath(moved), "/m/x.mp3");
+    std::string dl = buildDownloadItem("/dl/x.mp3");
+    EXPECT_FALSE(setTitleItemAddress(dl, {1, 1}));
+    EXPECT_FALSE(setTitleItemAddress(moved, {1, 100}));
+    EXPECT_EQ(titleItemAddress(moved), (TitleAddress{1234, 42}));
+}
+
+TEST(TitlePaths, TheFirstRecordOfEachPathInPageOrder) {
+    const std::string data = testing::makeTempDir();
+    const auto list = [&](const std::string& name, const std::vector<std::string>& paths) {
+        const std::string p = data + "/" + listFileName(name);
+        ASSERT_TRUE(createEmptyListFile(p));
+        for (const std::string& path : paths) {
+            TitleRecord r;
+            r.Pfad = path;
+            ASSERT_TRUE(appendTitleRecord(p, r));
+        }
+    };
+    list("A", {"/m/1.mp3", "/m/2.mp3"});
+    list("B", {"/m/3.mp3", "/m/2.mp3", "/m/4.mp3"});
+    const std::vector<std::string> pages = {listFileName("A"), "DateilisteFehlt.dat", listFileName("B")};
+    const auto found = findTitlesByPath(data, pages, {"/m/2.mp3", "/m/4.mp3", "/m/weg.mp3"});
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.at("/m/2.mp3"), (TitleAddress{1, 0}));
+    EXPECT_EQ(found.at("/m/4.mp3"), (TitleAddress{2, 2}));
 }
 
 }  // namespace

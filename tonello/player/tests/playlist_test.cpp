@@ -436,5 +436,40 @@ TEST_F(PlaylistTest, LinesThatAreNoTitlesAreReadAndDroppedWhenTheyReachTheTop) {
     EXPECT_EQ(t->dialogs.unscripted(), 0) << "no error boxes";
 }
 
+// The title list is written beside every playlist as "Titelliste.txt": a
+// playlist of that name (in any case) is refused, and nothing is written.
+TEST_F(PlaylistTest, APlaylistIsNotSavedUnderTheTitleListsName) {
+    fivePop();
+    add(1);
+    const std::string folder = m.home + "/Abende";
+    fs::create_directories(folder);
+    for (const char* name : {"Titelliste.txt", "TITELLISTE.TXT"}) {
+        t->dialogs.answerSave(folder + "/" + name);
+        f().FileSaveItem.click();
+        const DialogCall* msg = t->dialogs.last(DialogKind::Message);
+        ASSERT_TRUE(msg) << name;
+        EXPECT_NE(msg->text.find("Titelliste vorbehalten"), std::string::npos) << msg->text;
+        EXPECT_TRUE(fs::is_empty(folder)) << name;
+    }
+    EXPECT_EQ(t->dialogs.count(DialogKind::Message), 2);
+    EXPECT_EQ(pl().count(), 1);
+}
+
+// An editor may save a playlist with a UTF-8 byte-order mark: the first line
+// is still the first title.
+TEST_F(PlaylistTest, AByteOrderMarkDoesNotCostTheFirstLine) {
+    fivePop();
+    add(0);
+    add(1);
+    const std::vector<std::string> lines = pl().items().strings();
+    const std::string file = m.home + "/editor.txt";
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << lines[0] << "\r\n" << lines[1] << "\r\n";
+    f().FileNewItem.click();
+    t->dialogs.answerOpen(file);
+    f().FileOpenItem.click();
+    EXPECT_EQ(pl().items().strings(), lines);
+    EXPECT_EQ(f().Prepared.item, lines[0]);
+}
+
 }  // namespace
 }  // namespace qb::tonello::testing

@@ -98,10 +98,13 @@ TEST(TonelloScan, ACancelledDialogChangesNothing) {
     EXPECT_TRUE(r.toPreview.empty());
 }
 
-TEST(TonelloScan, TheWindowShowsTheFolderAndRunsEventsEveryTwentiethFolder) {
+TEST(TonelloScan, TheWindowShowsTheFolderAndRunsEventsWhileItWalks) {
     ScanRig r;
     for (int i = 0; i < 45; ++i) writeFile(r.music + "/Pop/" + std::to_string(100 + i) + "/Band_-_Lied.mp3");
-    // Events posted before the scan run inside it, while the box names a folder.
+    // Events posted before the scan run inside it, while the box names a
+    // folder, once 40 ms of scanning have passed (10 ms per look here).
+    std::int64_t clock = 0;
+    r.f().ScanClock = [&] { return clock += 10; };
     std::vector<std::string> seen;
     std::vector<std::string> status;
     for (int k = 0; k < 3; ++k)
@@ -112,10 +115,10 @@ TEST(TonelloScan, TheWindowShowsTheFolderAndRunsEventsEveryTwentiethFolder) {
         });
     r.t.dialogs.answerFolder(r.music);
     r.f().FileSearchItem.click();
-    // The 20th folder is Pop/117 (the root, Pop, 100, ..., 117).
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), r.music + "/Pop/117");
-    EXPECT_EQ(status.front(), "17 Titel gefunden");
+    // Four looks: the root, Pop, Pop/100 and its file.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), r.music + "/Pop/100");
+    EXPECT_EQ(status.front(), "0 Titel gefunden");
     EXPECT_EQ(r.t.dialogs.count(DialogKind::Folder), 1);
     // Afterwards the box names the page shown, no longer a folder.
     EXPECT_EQ(r.f().AuswahlGroupBox.caption().find(r.music), std::string::npos);
