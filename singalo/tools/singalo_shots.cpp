@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/core/event_loop.h"
 #include "platform/desktop/desktop_services.h"
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/tmp";
     const std::string media = home + "/Karaoke/";
     namespace fs = std::filesystem;
-    fs::create_directories(media + "Party Bilder 00");
-    fs::create_directories(media + "Schlager");
+    std::error_code ec;
+    if (!fs::create_directories(media + "Party Bilder 00", ec) && ec) return 1;
+    if (!fs::create_directories(media + "Schlager", ec) && ec) return 1;
     for (const char* name :
          {"Anna_Berg_-_Sommerwind.mp3", "Die_Band_-_Tanz_&_Liebe.mp3", "Nachtfahrt_(Karaoke).mp4",
           "Kaffeehaus.txt", "Zum_Schluss_-_Gute_Nacht.wav", "Party Bilder 00/Bild1.jpg", "Schlager/Hit.mp3"})
