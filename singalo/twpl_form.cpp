@@ -246,12 +246,6 @@ void TWplForm::programmstart(const protocol::CommandLine& commandLine) {
     protocol::startProgram(*svc_.processes, *svc_.loop, commandLine);
 }
 
-std::int32_t TWplForm::windowMessage(const WindowMessage&) {
-    // The commands of Kinolux, Tonello and Padlink are handled with the
-    // hand-over of videos; until then they are taken and ignored.
-    return 0;
-}
-
 // ---------------------------------------------------------- root folders
 
 void TWplForm::FileOpenItemClick() {

@@ -97,7 +97,7 @@ void TWplForm::startVideo(const TitleEntry& entry) {
     start.width = Bildbreite;
     start.height = Bildhoehe;
     start.volume = (127 - LsTrackBar.position()) * SoundOn;
-    programmstart(protocol::kinoluxCommandLine(start));
+    kinoluxstart(start);
     PauseBitBtn.setEnabled(true);
 }
 
@@ -143,6 +143,7 @@ void TWplForm::musikstop() {
     AutoAdvance = false;
     NextIsVolume = false;
     AnnouncedVideoRunning = false;
+    VideoPlaying = VideoReportsOpen = false;
 }
 
 void TWplForm::StopItemClick() {
@@ -150,6 +151,7 @@ void TWplForm::StopItemClick() {
     if (AutoAdvance && TitelListBox.itemIndex() < TitelListBox.count() - 1)
         TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
     musikstop();
+    vergessen();
 }
 
 void TWplForm::PauseItemClick() {
