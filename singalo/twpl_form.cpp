@@ -206,6 +206,7 @@ void TWplForm::FormCloseQuery(bool& canClose) {
     if (canClose) {
         Closing = true;
         musikstop();
+        if (companions_.vz) companions_.vz->hide();  // changed marks are written
         setWaveVolume(127 - LsTrackBar.position());
         protocol::postToInRange(*svc_.messages, protocol::caption::Padlink, padlink::End, padlink::EndSingalo);
     }

@@ -90,7 +90,10 @@ void TWplForm::startVideo(const TitleEntry& entry) {
     NextIsVolume = true;
     CurrentVideo = entry.path;
     VideoMarksFile = companionFile(entry.path, {".txt"});
-    if (VideoMarksFile.empty() && companions_.vz) companions_.vz->hide();
+    if (companions_.vz) {
+        if (VideoMarksFile.empty()) companions_.vz->hide();
+        else companions_.vz->ladezeit(VideoMarksFile);
+    }
     announceTitle(entry);
     protocol::KinoluxStart start;
     start.path = entry.path;

@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 namespace cmd = protocol::singalo_cmd;
 namespace rep = protocol::report_cmd;
 
-// Kinolux's report to Singalo, handled before the call returns.
-void report(SingaloRig& rig, std::uint32_t code, std::int32_t lParam) {
-    ASSERT_TRUE(rig.bus.postMessage(rig.form().Handle, code, lParam));
-    rig.loop.runUntilIdle();
-}
 
 // Tonello: the companion file's video as copy data, then 41 with the offset.
 void announce(SingaloRig& rig, const std::string& video, std::int32_t offset) {
@@ -63,8 +58,8 @@ struct MessagesRig : SingaloRig {
     // The own video plays and reports position p.
     void ownVideoAt(int p) {
         startEntry("Film");
-        report(*this, rep::Length, 60000);
-        report(*this, rep::Position, p);
+        this->report(rep::Length, 60000);
+        this->report(rep::Position, p);
     }
     std::string own, announced;
 };
@@ -110,7 +105,7 @@ TEST(SingaloMessages, AVideosEndResumesOnlyWhatTheAnnouncedVideoInterrupted) {
         {"own video that ran to its end",
          [](MessagesRig& r) {
              r.ownVideoAt(59000);
-             report(r, rep::Closed, rep::EndReached);
+             r.report(rep::Closed, rep::EndReached);
          },
          Then::Stopped},
     };
@@ -124,10 +119,10 @@ TEST(SingaloMessages, AVideosEndResumesOnlyWhatTheAnnouncedVideoInterrupted) {
             announce(rig, rig.announced, 0);
             ASSERT_TRUE(f.AnnouncedVideoRunning);
             ASSERT_EQ(rig.kinoluxArgs().front(), rig.announced);
-            report(rig, rep::Length, 20000);
-            report(rig, rep::Position, 1000);  // the announced video's position is not the own video's
+            rig.report(rep::Length, 20000);
+            rig.report(rep::Position, 1000);  // the announced video's position is not the own video's
             const int starts = kinoluxStarts(rig);
-            report(rig, rep::Closed, reason);
+            rig.report(rep::Closed, reason);
             if (reason != rep::EndReached) {
                 // Any other end changes nothing.
                 EXPECT_EQ(kinoluxStarts(rig), starts);
@@ -155,9 +150,9 @@ TEST(SingaloMessages, AVideosEndResumesOnlyWhatTheAnnouncedVideoInterrupted) {
             if (c.then == Then::Stopped) {
                 // Nothing is left to come back after the next announced video either.
                 announce(rig, rig.announced, 0);
-                report(rig, rep::Length, 20000);
+                rig.report(rep::Length, 20000);
                 const int later = kinoluxStarts(rig);
-                report(rig, rep::Closed, rep::EndReached);
+                rig.report(rep::Closed, rep::EndReached);
                 EXPECT_EQ(kinoluxStarts(rig), later);
                 EXPECT_FALSE(f.StopBitBtn.enabled());
             }
@@ -235,34 +230,34 @@ TEST(SingaloMessages, PositionReportsDriveTheDisplayAdvanceAndTimeCode) {
     rig.startEntry("Film");
     const int film = f.TitelListBox.itemIndex();
     ASSERT_LT(film, f.TitelListBox.count() - 1);
-    report(rig, rep::Length, 60000);
+    rig.report(rep::Length, 60000);
     EXPECT_EQ(f.DauerxLabel.caption(), "01:00.0");
     EXPECT_EQ(f.PlayTrackBar.max(), 600);
     rig.udp.take();
     rig.udp.got.clear();
-    report(rig, rep::Position, 10000);
+    rig.report(rep::Position, 10000);
     EXPECT_EQ(f.PositionxLabel.caption(), "00:10.0");
     EXPECT_EQ(f.CountdownxLabel.caption(), "00:50.0");
     EXPECT_EQ(f.PlayTrackBar.position(), 100);
     EXPECT_EQ(f.OwnVideoPosition, 10000);
     // One "T=" a quarter second, as the reports come every 100 ms.
-    for (const int p : {10100, 10200, 10300, 10400}) report(rig, rep::Position, p);
+    for (const int p : {10100, 10200, 10300, 10400}) rig.report(rep::Position, p);
     rig.advance(10);
     EXPECT_EQ(rig.udp.take(), (std::vector<std::string>{"T=10000", "T=10300"}));
     EXPECT_EQ(f.PositionxLabel.caption(), "00:10.3");
     EXPECT_EQ(f.CountdownxLabel.caption(), "00:49.6");
     // 5 s before the end the next entry is chosen, once.
-    report(rig, rep::Position, 55100);
+    rig.report(rep::Position, 55100);
     EXPECT_EQ(f.TitelListBox.itemIndex(), film + 1);
     f.TitelListBox.setItemIndex(film);
-    report(rig, rep::Position, 56000);
+    rig.report(rep::Position, 56000);
     EXPECT_EQ(f.TitelListBox.itemIndex(), film);
     EXPECT_TRUE(f.StopBitBtn.enabled());  // reports never stop playback
 
     // During an announced video the own video's position stays.
     announce(rig, rig.announced, 0);
-    report(rig, rep::Length, 20000);
-    report(rig, rep::Position, 12000);
+    rig.report(rep::Length, 20000);
+    rig.report(rep::Position, 12000);
     EXPECT_EQ(f.PositionxLabel.caption(), "00:12.0");
     EXPECT_EQ(f.OwnVideoPosition, 56000);
 }
@@ -273,14 +268,14 @@ TEST(SingaloMessages, LateReportsOfAReplacedKinoluxChangeNothing) {
     rig.ownVideoAt(20000);
     const int film = f.TitelListBox.itemIndex();
     announce(rig, rig.announced, 0);
-    report(rig, rep::Length, 20000);
-    report(rig, rep::Position, 5000);
+    rig.report(rep::Length, 20000);
+    rig.report(rep::Position, 5000);
     // The operator starts the own video again; the announced one's window
     // reaches its end as it closes and its last reports arrive late.
     rig.startEntry("Film");
     const auto starts = kinoluxStarts(rig);
-    report(rig, rep::Position, 19500);
-    report(rig, rep::Closed, rep::EndReached);
+    rig.report(rep::Position, 19500);
+    rig.report(rep::Closed, rep::EndReached);
     EXPECT_EQ(kinoluxStarts(rig), starts);
     EXPECT_EQ(f.PositionxLabel.caption(), "00:00.0");
     EXPECT_EQ(f.CountdownxLabel.caption(), "00:00.0");
@@ -289,14 +284,14 @@ TEST(SingaloMessages, LateReportsOfAReplacedKinoluxChangeNothing) {
     EXPECT_TRUE(f.StopBitBtn.enabled());
     EXPECT_EQ(stripAccelerator(f.TitelLabel.caption()), "Film");
     // The new Kinolux's reports count from its length report on.
-    report(rig, rep::Length, 60000);
-    report(rig, rep::Position, 4000);
+    rig.report(rep::Length, 60000);
+    rig.report(rep::Position, 4000);
     EXPECT_EQ(f.OwnVideoPosition, 4000);
     // After Stop no report counts.
     f.StopBitBtn.click();
-    report(rig, rep::Length, 60000);
-    report(rig, rep::Position, 8000);
-    report(rig, rep::Closed, rep::EndReached);
+    rig.report(rep::Length, 60000);
+    rig.report(rep::Position, 8000);
+    rig.report(rep::Closed, rep::EndReached);
     EXPECT_EQ(f.PositionxLabel.caption(), "00:00.0");
     EXPECT_EQ(f.DauerxLabel.caption(), "00:00.0");
     EXPECT_EQ(kinoluxStarts(rig), starts);
@@ -311,18 +306,18 @@ TEST(SingaloMessages, FrontAndRereadKeepTheSelection) {
     rig.start();
     TWplForm& f = rig.form();
     f.hide();
-    report(rig, cmd::ToFront, 0);
+    rig.report(cmd::ToFront, 0);
     EXPECT_TRUE(f.visible());
 
     f.TitelListBox.setItemIndex(1);
     rig.file("0 Neu.mp3");
-    report(rig, cmd::RereadFolder, 0);
+    rig.report(cmd::RereadFolder, 0);
     EXPECT_EQ(f.TitelListBox.count(), 4);
     EXPECT_EQ(f.TitelListBox.itemIndex(), 1);
     // A selection beyond the shorter list selects its last entry.
     f.TitelListBox.setItemIndex(3);
     fs::remove(c);
-    report(rig, cmd::RereadFolder, 0);
+    rig.report(cmd::RereadFolder, 0);
     EXPECT_EQ(f.TitelListBox.count(), 3);
     EXPECT_EQ(f.TitelListBox.itemIndex(), 2);
 }
