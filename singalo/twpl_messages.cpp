@@ -3,6 +3,9 @@
 // "to the front" and "read the folder again". A video's end brings back what
 // an announced video interrupted.
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -113,7 +116,8 @@ void TWplForm::videoposition(int p) {
         if (UdpActive) udpsenden("T=" + std::to_string(p));
         DisplayLatch = true;
     }
-    const int r = VideoLength - p;
+    assert(VideoPlaying && VideoReportsOpen);
+    const std::int64_t r = std::int64_t{VideoLength} - p;
     CountdownxLabel.setCaption(zeitformat(r));
     if (AutoAdvance && r < 5000) {
         AutoAdvance = false;
@@ -163,7 +167,9 @@ std::string TWplForm::hintergrundbild() const {
 void TWplForm::vorschaustart() {
     musikstop();
     AnnouncedVideoRunning = true;
-    AnnouncedIntro += 500;
+    // Any offset may arrive: one near the largest stays the largest.
+    AnnouncedIntro = AnnouncedIntro > std::numeric_limits<int>::max() - 500 ? std::numeric_limits<int>::max()
+                                                                             : AnnouncedIntro + 500;
     BackgroundPicture.clear();
     if (AnnouncedIntro < 0) {
         const std::string picture = hintergrundbild();

@@ -192,6 +192,7 @@ TEST(SingaloMessages, AnnouncedVideoStartsMutedWithTheBackgroundWhileKinoluxWait
         {-2000, 1920, 1080, "/i=-1500", "Hintergrund_hd.jpg"},
         {-500, 1024, 768, "/i=0", ""},
         {1000, 1024, 768, "/i=1500", ""},
+        {2147483647, 1024, 768, "/i=2147483647", ""},  // no overflow into a wait
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startArg + std::string(" at ") + std::to_string(c.width));
