@@ -39,12 +39,4 @@ TEditForm::TEditForm() : Form("EditForm", "Text") {
     setVisible(false);
 }
 
-TVZForm::TVZForm() : Form("VZForm", "Videozeit") {
-    setFormStyle(FormStyle::StayOnTop);
-    setClientSize(384, 361);
-    setLeft(10);
-    setTop(10);
-    setVisible(false);
-}
-
 }  // namespace qb::singalo

@@ -2,7 +2,7 @@
 // The windows Singalo makes after its main window, in this order: TBildForm
 // (picture show), TEditForm (lyrics list), TJNForm, TAboutBox, TKameraForm
 // (camera), TWellenForm (visualisations), TTextForm (karaoke display),
-// TVZForm (video marks). Each reads the projector size and font size of the
+// TVZForm (video marks, tvz_form.h). Each reads the projector size and font size of the
 // main window's settings when it is made.
 //
 // The windows on the projector are borderless and black, sized Bildbreite ×
@@ -14,6 +14,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/system/screens.h"
+#include "singalo/tvz_form.h"
 
 namespace qb::singalo {
 
@@ -52,12 +53,6 @@ public:
 class TEditForm : public Form {
 public:
     TEditForm();
-};
-
-// The marks of a video, on the main screen, always on top.
-class TVZForm : public Form {
-public:
-    TVZForm();
 };
 
 }  // namespace qb::singalo

@@ -32,7 +32,7 @@ void SingaloProgram::start() {
     KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
     WellenForm = std::make_unique<TWellenForm>(m.Bildbreite, m.Bildhoehe);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
-    VZForm = std::make_unique<TVZForm>();
+    VZForm = std::make_unique<TVZForm>(m, *services.dialogs);
     const SingaloSettings& s = m.Settings;
     EditForm->setBounds(s.editLeft, s.editTop, s.editWidth > 0 ? s.editWidth : EditForm->width(),
                         s.editHeight > 0 ? s.editHeight : EditForm->height());

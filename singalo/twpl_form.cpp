@@ -206,6 +206,7 @@ void TWplForm::FormCloseQuery(bool& canClose) {
     if (canClose) {
         Closing = true;
         musikstop();
+        if (companions_.vz) companions_.vz->hide();  // changed marks are written
         setWaveVolume(127 - LsTrackBar.position());
         protocol::postToInRange(*svc_.messages, protocol::caption::Padlink, padlink::End, padlink::EndSingalo);
     }
@@ -244,12 +245,6 @@ void TWplForm::screensChanged() {
 
 void TWplForm::programmstart(const protocol::CommandLine& commandLine) {
     protocol::startProgram(*svc_.processes, *svc_.loop, commandLine);
-}
-
-std::int32_t TWplForm::windowMessage(const WindowMessage&) {
-    // The commands of Kinolux, Tonello and Padlink are handled with the
-    // hand-over of videos; until then they are taken and ignored.
-    return 0;
 }
 
 // ---------------------------------------------------------- root folders

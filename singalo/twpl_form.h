@@ -28,6 +28,7 @@
 #include "platform/media/media_player.h"
 #include "platform/messages/message_bus.h"
 #include "platform/services.h"
+#include "shared/protocol/midi.h"
 #include "platform/system/screens.h"
 #include "shared/protocol/command_lines.h"
 #include "singalo/media_folders.h"
@@ -150,6 +151,32 @@ public:
     bool kinoluxRuns();
     void postKinolux(std::uint32_t code, std::int32_t lParam);
 
+    // --- messages of Kinolux, Tonello, Padlink and companions (twpl_messages.cpp) ---
+    // What a video's end brings back: the show, camera, visualisation or
+    // own video interrupted by an announced video. The operator's Stop and
+    // an own video's end forget it.
+    void videoende();
+    void videoposition(int p);
+    void videolaenge(int length);
+    void vorschaustart();
+    void videoreplay();
+    void vorschauansage(const std::string& path);  // copy data from Tonello
+    void ordnerneulesen();
+    void fernbedienung(const protocol::MidiMessage& m);
+    void nachvorne();
+    void vergessen();
+    // The background picture of announced videos ("Hintergrund.jpg", or
+    // "Hintergrund_hd.jpg" for projectors wider than 1500): in the current
+    // directory, else in the program's data folder; empty when none.
+    std::string hintergrundbild() const;
+    // A Kinolux for a video of Singalo's own (a mark, a replay, an
+    // announced video): its reports count from its length report on.
+    void kinoluxstart(const protocol::KinoluxStart& start);
+    // What the announced video's end may start again (twpl_resume_targets.cpp).
+    void kamerastart();
+    void wellestart(int mode);
+    void standbildzeigen(const std::string& path);
+
     // --- time code (twpl_udp.cpp) ---
     void UDPItemClick();
     void ToneinItemClick();
@@ -180,6 +207,13 @@ public:
     std::string AnnouncedVideo;
     int AnnouncedIntro = 0;
     bool AnnouncedVideoRunning = false;
+    // A Kinolux of Singalo's runs (started, not yet stopped), and it has
+    // reported its length: only then do its 43 and 44 count, so that the
+    // late reports of a Kinolux that was replaced change nothing.
+    bool VideoPlaying = false;
+    bool VideoReportsOpen = false;
+    // The picture shown behind an announced video while Kinolux waits.
+    std::string BackgroundPicture;
     // The lyrics or marks file found beside the title started last, and its
     // still picture (empty when none): what the display windows show.
     std::string LyricsFile, StillPicture, VideoMarksFile;

@@ -90,14 +90,17 @@ void TWplForm::startVideo(const TitleEntry& entry) {
     NextIsVolume = true;
     CurrentVideo = entry.path;
     VideoMarksFile = companionFile(entry.path, {".txt"});
-    if (VideoMarksFile.empty() && companions_.vz) companions_.vz->hide();
+    if (companions_.vz) {
+        if (VideoMarksFile.empty()) companions_.vz->hide();
+        else companions_.vz->ladezeit(VideoMarksFile);
+    }
     announceTitle(entry);
     protocol::KinoluxStart start;
     start.path = entry.path;
     start.width = Bildbreite;
     start.height = Bildhoehe;
     start.volume = (127 - LsTrackBar.position()) * SoundOn;
-    programmstart(protocol::kinoluxCommandLine(start));
+    kinoluxstart(start);
     PauseBitBtn.setEnabled(true);
 }
 
@@ -143,6 +146,7 @@ void TWplForm::musikstop() {
     AutoAdvance = false;
     NextIsVolume = false;
     AnnouncedVideoRunning = false;
+    VideoPlaying = VideoReportsOpen = false;
 }
 
 void TWplForm::StopItemClick() {
@@ -150,6 +154,7 @@ void TWplForm::StopItemClick() {
     if (AutoAdvance && TitelListBox.itemIndex() < TitelListBox.count() - 1)
         TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
     musikstop();
+    vergessen();
 }
 
 void TWplForm::PauseItemClick() {

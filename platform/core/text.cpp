@@ -3,7 +3,12 @@
 #include <initializer_list>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qb::text {
 
@@ -206,6 +211,30 @@ bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lin
     for (const auto& l : lines) outFile << l << "\r\n";
     outFile.close();
     return !outFile.fail();
+}
+
+bool replaceCrLfLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string content;
+    for (const auto& l : lines) content.append(l).append("\r\n");
+    const std::size_t slash = path.rfind('/');
+    // A short fixed name beside the file, so that a name near the length
+    // limit still gets one.
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".qb-neu-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (std::size_t done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 bool appendCrLfLine(const std::string& path, std::string_view line) {

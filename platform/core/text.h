@@ -61,6 +61,12 @@ bool readFile(const std::string& path, std::string& out);
 // Write lines ended by CR LF (no byte-order mark); false on any error.
 bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines);
 
+// The same, written beside the file under a temporary name, flushed to disk
+// and renamed over it: a crash or a full disk mid-write leaves the old file
+// whole. The file keeps its permissions. False on any error (the old file
+// stays, no temporary file is left).
+bool replaceCrLfLines(const std::string& path, const std::vector<std::string>& lines);
+
 // Append one line ended by CR LF; false when the file cannot be opened.
 bool appendCrLfLine(const std::string& path, std::string_view line);
 

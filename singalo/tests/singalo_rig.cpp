@@ -105,6 +105,11 @@ std::vector<std::string> SingaloRig::titles() {
     return t;
 }
 
+void SingaloRig::report(std::uint32_t code, std::int32_t lParam) {
+    bus.postMessage(form().Handle, code, lParam);
+    loop.runUntilIdle();
+}
+
 std::vector<std::string> SingaloRig::kinoluxArgs() const {
     for (auto it = starter.recording.starts.rbegin(); it != starter.recording.starts.rend(); ++it)
         if (it->program == "Kinolux") return it->args;

@@ -78,6 +78,8 @@ struct SingaloRig {
     void advance(std::int64_t ms) { loop.advance(ms); }
     // The last Kinolux command line (arguments), empty when none.
     std::vector<std::string> kinoluxArgs() const;
+    // A report of Kinolux to Singalo (or any command), handled on return.
+    void report(std::uint32_t code, std::int32_t lParam);
     // The stand-in Kinolux closes (as after command 3).
     void kinoluxEnds() { starter.kinolux.reset(); }
 

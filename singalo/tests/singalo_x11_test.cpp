@@ -29,6 +29,7 @@
 #include "shared/protocol/captions.h"
 #include "singalo/singalo_settings.h"
 #include "singalo/tests/process_args.h"
+#include "singalo/tests/x_display.h"
 
 namespace qb::singalo {
 namespace {
@@ -37,44 +38,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace audiotest;
 
-struct Ended {
-    QProcess& p;
-    ~Ended() {
-        if (p.state() == QProcess::NotRunning) return;
-        p.kill();
-        p.waitForFinished(3000);
-    }
-};
-
-struct Display {
-    QProcess xvfb;
-    std::string name;
-    bool up = false;
-    Display() {
-        for (int n = 100 + ::getpid() % 700; n < 1000 && !up; n += 7) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            name = ":" + std::to_string(n);
-            xvfb.start("Xvfb", {QString::fromStdString(name), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-            if (!xvfb.waitForStarted(5000)) return;
-            for (int i = 0; i < 100 && !up; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                up = fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
-                if (xvfb.state() == QProcess::NotRunning) break;
-            }
-        }
-    }
-    ~Display() {
-        xvfb.terminate();
-        xvfb.waitForFinished(3000);
-    }
-};
-
 TEST(SingaloX11, DrivenByItsKeysWithARealKinolux) {
     if (!havePulse()) GTEST_SKIP() << "pulseaudio and parec are not installed";
     if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "Xvfb or xdotool are not installed";
-    Display display;
+    testing::XDisplay display;
     ASSERT_TRUE(display.up) << "no X server";
     const std::string dir = qb::testing::makeTempDir("sx");
     PulseServer pulse(dir, {{"qb_singalo", "QbSingalo"}});
@@ -112,7 +80,7 @@ TEST(SingaloX11, DrivenByItsKeysWithARealKinolux) {
     singalo.setProcessChannelMode(QProcess::ForwardedChannels);
     singalo.start(QString(std::getenv("QB_BIN_DIR")) + "/Singalo", {});
     ASSERT_TRUE(singalo.waitForStarted(10000));
-    Ended ended{singalo};
+    testing::Ended ended{singalo};
 
     SocketMessageBus bus;
     const auto spin = [&](int ms) {
@@ -127,15 +95,7 @@ TEST(SingaloX11, DrivenByItsKeysWithARealKinolux) {
     ASSERT_NE(bus.findWindow(protocol::caption::Singalo), 0u) << "Singalo did not come up";
     spin(800);  // the window on the screen
 
-    const auto xdotool = [&](const QStringList& args) {
-        QProcess x;
-        QProcessEnvironment e = sys;
-        e.insert("DISPLAY", QString::fromStdString(display.name));
-        x.setProcessEnvironment(e);
-        x.start("xdotool", args);
-        x.waitForFinished(10000);
-        return x.readAllStandardOutput().trimmed().toStdString();
-    };
+    const auto xdotool = [&](const QStringList& args) { return display.xdotool(args); };
     const std::string wid = xdotool({"search", "--name", "^Singalo$"});
     ASSERT_FALSE(wid.empty());
     xdotool({"windowfocus", "--sync", QString::fromStdString(wid.substr(0, wid.find('\n')))});
