@@ -11,12 +11,12 @@ int level(int v) { return std::clamp(v, 0, 255); }
 
 // 193 and above, shared by the rainbow and fire palettes.
 void rainbowTail(WavePalette& p) {
-    for (int i = 193; i <= 216; ++i) p[i] = rgb(0, 0, 0);
+    for (int i = 193; i <= 216; ++i) p[i] = paletteColour(0, 0, 0);
     for (int i = 217; i <= 247; ++i) {
         const int g = level(8 * (i - 216));
-        p[i] = rgb(g, g, g);
+        p[i] = paletteColour(g, g, g);
     }
-    for (int i = 248; i <= 255; ++i) p[i] = rgb(255, 255, 255);
+    for (int i = 248; i <= 255; ++i) p[i] = paletteColour(255, 255, 255);
 }
 
 WavePalette makeRainbow() {
@@ -29,48 +29,48 @@ WavePalette makeRainbow() {
         static_assert(kRamps * 32 == 192);
         std::uint32_t c = 0;
         switch (t / 32) {
-            case 0: c = rgb(255, up, 0); break;    // red → yellow
-            case 1: c = rgb(down, 255, 0); break;  // yellow → green
-            case 2: c = rgb(0, 255, up); break;    // green → cyan
-            case 3: c = rgb(0, down, 255); break;  // cyan → blue
-            case 4: c = rgb(up, 0, 255); break;    // blue → magenta
-            default: c = rgb(255, 0, down); break; // magenta → red
+            case 0: c = paletteColour(255, up, 0); break;    // red → yellow
+            case 1: c = paletteColour(down, 255, 0); break;  // yellow → green
+            case 2: c = paletteColour(0, 255, up); break;    // green → cyan
+            case 3: c = paletteColour(0, down, 255); break;  // cyan → blue
+            case 4: c = paletteColour(up, 0, 255); break;    // blue → magenta
+            default: c = paletteColour(255, 0, down); break; // magenta → red
         }
         p[t + 1] = c;
     }
-    p[0] = rgb(0, 0, 0);
+    p[0] = paletteColour(0, 0, 0);
     rainbowTail(p);
     return p;
 }
 
 WavePalette makeFire() {
     WavePalette p{};
-    p[0] = rgb(0, 0, 0);
-    for (int i = 1; i <= 64; ++i) p[i] = rgb(level(4 * i), 0, 0);
-    for (int i = 65; i <= 128; ++i) p[i] = rgb(255, level(4 * (i - 64)), 0);
-    for (int i = 129; i <= 192; ++i) p[i] = rgb(255, 255, level(4 * (i - 128)));
+    p[0] = paletteColour(0, 0, 0);
+    for (int i = 1; i <= 64; ++i) p[i] = paletteColour(level(4 * i), 0, 0);
+    for (int i = 65; i <= 128; ++i) p[i] = paletteColour(255, level(4 * (i - 64)), 0);
+    for (int i = 129; i <= 192; ++i) p[i] = paletteColour(255, 255, level(4 * (i - 128)));
     rainbowTail(p);
     return p;
 }
 
 WavePalette makeSpectrum() {
     WavePalette p{};
-    p[0] = rgb(0, 0, 0);
+    p[0] = paletteColour(0, 0, 0);
     for (int k = 1; k <= 32; ++k) {
         const int up = level(8 * k), down = level(256 - 8 * k);
-        p[k] = rgb(0, 0, up);
-        p[32 + k] = rgb(up, 0, 255);
-        p[64 + k] = rgb(255, 0, down);
-        p[96 + k] = rgb(255, up, 0);
-        p[128 + k] = rgb(down, 255, 0);
-        p[160 + k] = rgb(up, 255, up);
+        p[k] = paletteColour(0, 0, up);
+        p[32 + k] = paletteColour(up, 0, 255);
+        p[64 + k] = paletteColour(255, 0, down);
+        p[96 + k] = paletteColour(255, up, 0);
+        p[128 + k] = paletteColour(down, 255, 0);
+        p[160 + k] = paletteColour(up, 255, up);
     }
-    for (int i = 193; i <= 223; ++i) p[i] = rgb(255, 255, 255);
+    for (int i = 193; i <= 223; ++i) p[i] = paletteColour(255, 255, 255);
     for (int i = 224; i <= 247; ++i) {
         const int g = level(8 * (i - 216));
-        p[i] = rgb(g, g, g);
+        p[i] = paletteColour(g, g, g);
     }
-    for (int i = 248; i <= 255; ++i) p[i] = rgb(255, 255, 255);
+    for (int i = 248; i <= 255; ++i) p[i] = paletteColour(255, 255, 255);
     return p;
 }
 

@@ -12,7 +12,7 @@
 
 namespace qb::singalo {
 
-// 0xffRRGGBB per index.
+// 0x00RRGGBB per index (the pixel layout of the image control).
 using WavePalette = std::array<std::uint32_t, 256>;
 
 // Hue circle red → yellow (33) → green (65) → cyan (97) → blue (129) →
@@ -32,8 +32,8 @@ const WavePalette& paletteForMode(int mode);
 // picture's row 0 is the bottom line); stride in pixels.
 void pictureToPixels(const WavePicture& picture, const WavePalette& palette, std::uint32_t* out, int stride);
 
-inline constexpr std::uint32_t rgb(int r, int g, int b) {
-    return 0xff000000u | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
+inline constexpr std::uint32_t paletteColour(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
            static_cast<std::uint32_t>(b);
 }
 

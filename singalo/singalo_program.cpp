@@ -30,7 +30,7 @@ void SingaloProgram::start() {
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>(services);
     KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
-    WellenForm = std::make_unique<TWellenForm>(m.Bildbreite, m.Bildhoehe);
+    WellenForm = std::make_unique<TWellenForm>(services, m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     VZForm = std::make_unique<TVZForm>();
     const SingaloSettings& s = m.Settings;

@@ -156,6 +156,13 @@ public:
     void TonausItemClick();
     void udpsenden(const std::string& text);
 
+    // --- visualisation, adverts, test picture (twpl_wave.cpp) ---
+    void wellestart(int mode);
+    void TestbildItemClick();
+    void PegelItemClick();
+    void FileWerbungItemClick();
+    ::qb::OpenDialog WerbungOpenDialog;
+
     // --- state (all on the user-interface thread) ---
     std::array<std::string, 4> Ordner;  // root folders, ending in "/"; empty: not in use
     int Bildbreite = 1024, Bildhoehe = 768;

@@ -245,23 +245,23 @@ TEST(WavePalettes, EndPoints) {
         int index;
         std::uint32_t colour;
     } cases[] = {
-        {"rainbow", rainbowPalette(), 0, rgb(0, 0, 0)},         {"rainbow", rainbowPalette(), 1, rgb(255, 0, 0)},
-        {"rainbow", rainbowPalette(), 33, rgb(255, 255, 0)},    {"rainbow", rainbowPalette(), 65, rgb(0, 255, 0)},
-        {"rainbow", rainbowPalette(), 97, rgb(0, 255, 255)},    {"rainbow", rainbowPalette(), 129, rgb(0, 0, 255)},
-        {"rainbow", rainbowPalette(), 161, rgb(255, 0, 255)},   {"rainbow", rainbowPalette(), 192, rgb(255, 0, 8)},
-        {"rainbow", rainbowPalette(), 2, rgb(255, 8, 0)},       {"rainbow", rainbowPalette(), 193, rgb(0, 0, 0)},
-        {"rainbow", rainbowPalette(), 216, rgb(0, 0, 0)},       {"rainbow", rainbowPalette(), 217, rgb(8, 8, 8)},
-        {"rainbow", rainbowPalette(), 247, rgb(248, 248, 248)}, {"rainbow", rainbowPalette(), 248, rgb(255, 255, 255)},
-        {"fire", firePalette(), 0, rgb(0, 0, 0)},               {"fire", firePalette(), 1, rgb(4, 0, 0)},
-        {"fire", firePalette(), 64, rgb(255, 0, 0)},            {"fire", firePalette(), 65, rgb(255, 4, 0)},
-        {"fire", firePalette(), 128, rgb(255, 255, 0)},         {"fire", firePalette(), 192, rgb(255, 255, 255)},
-        {"fire", firePalette(), 193, rgb(0, 0, 0)},             {"fire", firePalette(), 230, rgb(112, 112, 112)},
-        {"spectrum", spectrumPalette(), 0, rgb(0, 0, 0)},       {"spectrum", spectrumPalette(), 1, rgb(0, 0, 8)},
-        {"spectrum", spectrumPalette(), 32, rgb(0, 0, 255)},    {"spectrum", spectrumPalette(), 64, rgb(255, 0, 255)},
-        {"spectrum", spectrumPalette(), 96, rgb(255, 0, 0)},    {"spectrum", spectrumPalette(), 128, rgb(255, 255, 0)},
-        {"spectrum", spectrumPalette(), 160, rgb(0, 255, 0)},   {"spectrum", spectrumPalette(), 192, rgb(255, 255, 255)},
-        {"spectrum", spectrumPalette(), 223, rgb(255, 255, 255)}, {"spectrum", spectrumPalette(), 224, rgb(64, 64, 64)},
-        {"spectrum", spectrumPalette(), 255, rgb(255, 255, 255)},
+        {"rainbow", rainbowPalette(), 0, paletteColour(0, 0, 0)},         {"rainbow", rainbowPalette(), 1, paletteColour(255, 0, 0)},
+        {"rainbow", rainbowPalette(), 33, paletteColour(255, 255, 0)},    {"rainbow", rainbowPalette(), 65, paletteColour(0, 255, 0)},
+        {"rainbow", rainbowPalette(), 97, paletteColour(0, 255, 255)},    {"rainbow", rainbowPalette(), 129, paletteColour(0, 0, 255)},
+        {"rainbow", rainbowPalette(), 161, paletteColour(255, 0, 255)},   {"rainbow", rainbowPalette(), 192, paletteColour(255, 0, 8)},
+        {"rainbow", rainbowPalette(), 2, paletteColour(255, 8, 0)},       {"rainbow", rainbowPalette(), 193, paletteColour(0, 0, 0)},
+        {"rainbow", rainbowPalette(), 216, paletteColour(0, 0, 0)},       {"rainbow", rainbowPalette(), 217, paletteColour(8, 8, 8)},
+        {"rainbow", rainbowPalette(), 247, paletteColour(248, 248, 248)}, {"rainbow", rainbowPalette(), 248, paletteColour(255, 255, 255)},
+        {"fire", firePalette(), 0, paletteColour(0, 0, 0)},               {"fire", firePalette(), 1, paletteColour(4, 0, 0)},
+        {"fire", firePalette(), 64, paletteColour(255, 0, 0)},            {"fire", firePalette(), 65, paletteColour(255, 4, 0)},
+        {"fire", firePalette(), 128, paletteColour(255, 255, 0)},         {"fire", firePalette(), 192, paletteColour(255, 255, 255)},
+        {"fire", firePalette(), 193, paletteColour(0, 0, 0)},             {"fire", firePalette(), 230, paletteColour(112, 112, 112)},
+        {"spectrum", spectrumPalette(), 0, paletteColour(0, 0, 0)},       {"spectrum", spectrumPalette(), 1, paletteColour(0, 0, 8)},
+        {"spectrum", spectrumPalette(), 32, paletteColour(0, 0, 255)},    {"spectrum", spectrumPalette(), 64, paletteColour(255, 0, 255)},
+        {"spectrum", spectrumPalette(), 96, paletteColour(255, 0, 0)},    {"spectrum", spectrumPalette(), 128, paletteColour(255, 255, 0)},
+        {"spectrum", spectrumPalette(), 160, paletteColour(0, 255, 0)},   {"spectrum", spectrumPalette(), 192, paletteColour(255, 255, 255)},
+        {"spectrum", spectrumPalette(), 223, paletteColour(255, 255, 255)}, {"spectrum", spectrumPalette(), 224, paletteColour(64, 64, 64)},
+        {"spectrum", spectrumPalette(), 255, paletteColour(255, 255, 255)},
     };
     for (const Case& c : cases) EXPECT_EQ(rgbOf(c.palette, c.index), c.colour) << c.name << " " << c.index;
     EXPECT_EQ(&paletteForMode(1), &rainbowPalette());
@@ -277,9 +277,9 @@ TEST(WavePalettes, PictureRowZeroIsTheBottomLine) {
     p.set(7, 7, 192);
     std::vector<std::uint32_t> out(10 * 8, 0);
     pictureToPixels(p, rainbowPalette(), out.data(), 10);
-    EXPECT_EQ(out[7 * 10 + 0], rgb(255, 255, 0));
-    EXPECT_EQ(out[0 * 10 + 7], rgb(255, 0, 8));
-    EXPECT_EQ(out[0], rgb(0, 0, 0));
+    EXPECT_EQ(out[7 * 10 + 0], paletteColour(255, 255, 0));
+    EXPECT_EQ(out[0 * 10 + 7], paletteColour(255, 0, 8));
+    EXPECT_EQ(out[0], paletteColour(0, 0, 0));
     EXPECT_EQ(out[8], 0u);  // beyond the width: untouched
 }
 
