@@ -32,12 +32,6 @@ public:
     TBildForm(int width, int height) : ProjectorForm("BildForm", "Bilder", width, height) {}
 };
 
-class TKameraForm : public ProjectorForm {
-public:
-    TKameraForm(int width, int height);
-    Panel KameraPanel{this, "KameraPanel"};
-};
-
 class TTextForm : public ProjectorForm {
 public:
     TTextForm(int width, int height, int fontSize);

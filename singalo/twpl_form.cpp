@@ -16,6 +16,7 @@
 #include "shared/protocol/senders.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tkamera_form.h"
 #include "singalo/twellen_form.h"
 
 namespace qb::singalo {
@@ -95,6 +96,8 @@ void TWplForm::wire() {
     FileWerbungItem.onClick = [this] { FileWerbungItemClick(); };
     PegelItem.onClick = [this] { PegelItemClick(); };
     TestbildItem.onClick = [this] { TestbildItemClick(); };
+    KameraItem.onClick = [this] { kamerastart(); };
+    KameraToolButton.onClick = [this] { kamerastart(); };
     {
         MenuItem* items[] = {&Fallen1Item, &Fallen2Item, &Wellen1Item, &Oszi1Item, &Oszi2Item,
                              &Oszi3Item,   &Oszi4Item,   &Oszi5Item,   &Wolke1Item, &Wolke2Item};

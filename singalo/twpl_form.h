@@ -156,8 +156,9 @@ public:
     void TonausItemClick();
     void udpsenden(const std::string& text);
 
-    // --- visualisation, adverts, test picture (twpl_wave.cpp) ---
+    // --- visualisation, adverts, test picture, camera (twpl_wave.cpp) ---
     void wellestart(int mode);
+    void kamerastart();
     void TestbildItemClick();
     void PegelItemClick();
     void FileWerbungItemClick();

@@ -1,10 +1,11 @@
-// The main window's visualisation, advert, test picture and "Pegel" menu
-// items: they hand over to TWellenForm.
+// The main window's visualisation, advert, test picture, "Pegel" and camera
+// menu items: they hand over to TWellenForm and TKameraForm.
 #include <filesystem>
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/text.h"
+#include "singalo/tkamera_form.h"
 #include "singalo/twellen_form.h"
 #include "singalo/twpl_form.h"
 
@@ -19,6 +20,21 @@ void TWplForm::wellestart(int mode) {
     CameraActive = 0;
     OwnVideoPosition = 0;
     if (companions_.wellen) companions_.wellen->startwelle(mode, AdvertActive);
+    StopBitBtn.setEnabled(true);
+}
+
+void TWplForm::kamerastart() {
+    DisplayLatch = false;
+    musikstop();
+    PictureList = 0;
+    VisualMode = 0;
+    OwnVideoPosition = 0;
+    CameraActive = 1;
+    if (TKameraForm* k = companions_.kamera) {
+        k->setgroesse(Bildbreite, Bildhoehe);
+        k->kameraverbinden();
+        k->show();
+    }
     StopBitBtn.setEnabled(true);
 }
 

@@ -297,5 +297,44 @@ TEST(SingaloWave, BeamerSizesThePicture) {
     EXPECT_EQ(rig.wellen().Image.bitmap().width(), 1920);
 }
 
+TEST(SingaloCamera, PanelIsSixteenByNineAtTheTopAndMusikstopEndsIt) {
+    SingaloRig rig(twoScreens());
+    VirtualMediaPlayer camera{rig.loop};
+    camera.addFile("av://lavfi:testsrc", 3600000);
+    rig.start();
+    TKameraForm& k = *rig.program->KameraForm;
+    k.camera = &camera;
+    k.source = "av://lavfi:testsrc";
+    rig.form().VisualMode = 3;
+    rig.form().KameraItem.click();
+    EXPECT_EQ(rig.form().CameraActive, 1);
+    EXPECT_EQ(rig.form().VisualMode, 0);
+    EXPECT_TRUE(k.visible());
+    EXPECT_EQ(k.caption(), "Video");
+    EXPECT_EQ(k.width(), 1024);
+    EXPECT_EQ(k.height(), 768);
+    EXPECT_EQ(k.KameraPanel.left(), 0);
+    EXPECT_EQ(k.KameraPanel.top(), 0);
+    EXPECT_EQ(k.KameraPanel.width(), 1024);
+    EXPECT_EQ(k.KameraPanel.height(), 576);
+    EXPECT_EQ(camera.openedPath(), "av://lavfi:testsrc");
+    EXPECT_EQ(camera.mode(), MediaMode::Playing);
+    EXPECT_TRUE(rig.form().StopBitBtn.enabled());
+
+    k.KameraPanel.onDblClick();  // a double click on the picture: Stop
+    EXPECT_FALSE(k.visible());
+    EXPECT_EQ(camera.mode(), MediaMode::NotReady);
+    EXPECT_FALSE(k.connected());
+
+    // The tool button starts it again; a missing device leaves it black.
+    k.source = "av://v4l2:/dev/nothing-here";
+    rig.form().KameraToolButton.click();
+    EXPECT_TRUE(k.visible());
+    EXPECT_FALSE(k.connected());
+    EXPECT_EQ(rig.dialogs.count(DialogKind::Message), 0);
+    rig.form().StopBitBtn.click();
+    EXPECT_FALSE(k.visible());
+}
+
 }  // namespace
 }  // namespace qb::singalo::testing
