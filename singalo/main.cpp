@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     desktop.view.viewOf(*program.EditForm);
     desktop.view.viewOf(*program.VZForm);
     desktop.view.viewOf(*program.KameraForm);
+    desktop.view.viewOf(*program.WellenForm);
     if (cameraOptions.videoOutput == "libmpv")
         qb::attachVideoDisplay(desktop.view, program.KameraForm->KameraPanel, camera);
 

@@ -5,6 +5,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
+#include "singalo/media_folders.h"
 #include "singalo/palettes.h"
 
 namespace qb::singalo {
@@ -136,7 +137,9 @@ void TWellenForm::WerbungTimerTimer() {
     const int step = werbungStep_;
     if (step == 1) {
         const int i = WerbungListBox.itemIndex();
-        WerbungLabel.setCaption(i >= 0 && i < WerbungListBox.count() ? WerbungListBox.items()[i] : std::string());
+        // "&" shows as written (no shortcut letter).
+        WerbungLabel.setCaption(
+            literalCaption(i >= 0 && i < WerbungListBox.count() ? WerbungListBox.items()[i] : std::string()));
         WerbungLabel.setVisible(true);
     }
     if (const int g = fadeGrey(step, 181); g >= 0) showGrey(WerbungLabel, g);

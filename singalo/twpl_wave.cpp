@@ -32,8 +32,10 @@ void TWplForm::kamerastart() {
     CameraActive = 1;
     if (TKameraForm* k = companions_.kamera) {
         k->setgroesse(Bildbreite, Bildhoehe);
-        k->kameraverbinden();
+        // Shown first: the picture's display comes up with the window and
+        // must be there before the camera opens.
         k->show();
+        k->kameraverbinden();
     }
     StopBitBtn.setEnabled(true);
 }

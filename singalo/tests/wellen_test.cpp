@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 
+#include "platform/controls/keys.h"
 #include "singalo/palettes.h"
 #include "singalo/tests/singalo_rig.h"
 
@@ -185,7 +186,7 @@ TEST(SingaloWave, AdvertLinesFadeInAndOutEvery201Steps) {
             EXPECT_EQ(greyOf(l), s.grey) << "step " << s.step;
         }
         if (s.caption) {
-            EXPECT_EQ(l.caption(), s.caption) << "step " << s.step;
+            EXPECT_EQ(stripAccelerator(l.caption()), s.caption) << "step " << s.step;
         }
     }
 
@@ -221,7 +222,7 @@ TEST(SingaloWave, MakerNameAndWebAddressFadeEvery30Seconds) {
             EXPECT_EQ(greyOf(l), s.grey) << "step " << s.step;
         }
         if (s.caption) {
-            EXPECT_EQ(l.caption(), s.caption) << "step " << s.step;
+            EXPECT_EQ(stripAccelerator(l.caption()), s.caption) << "step " << s.step;
         }
     }
 }
