@@ -26,12 +26,15 @@ int triggerStart(const WorkSamples& v) {
 }
 
 void fadePicture(WavePicture& p, int k) {
-    // A lookup table keeps the inner loop a plain byte map.
-    std::array<std::uint8_t, 256> lut{};
-    for (int i = 0; i < 256; ++i) lut[i] = static_cast<std::uint8_t>(i > k ? i - k : 0);
-    for (int r = 0; r < p.height(); ++r) {
-        std::uint8_t* row = p.row(r);
-        for (int c = 0; c < p.width(); ++c) row[c] = lut[row[c]];
+    assert(k >= 0 && k < 256);
+    // A saturating subtraction over the whole picture at once (the rows
+    // lie one after another); the compiler turns it into vector code.
+    const auto kk = static_cast<std::uint8_t>(k);
+    std::uint8_t* px = p.row(0);
+    const std::size_t n = p.pixels().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t v = px[i];
+        px[i] = static_cast<std::uint8_t>(v > kk ? v - kk : 0);
     }
 }
 
@@ -77,16 +80,35 @@ void driftToCentre(WavePicture& p) {
 // The waveform height of a sample, clamped to lo..hi.
 int waveHeight(int cy, int v, int lo, int hi) { return std::clamp(cy + v / 88, lo, hi); }
 
-// Bars from cy to h for cx samples from s, each two columns wide.
+// Bars from cy to h for cx samples from s, each two columns wide. Drawn
+// row by row (each bar's rows are far apart in memory, a row's columns are
+// next to each other).
 template <typename Colour>
 void waveBars(WavePicture& p, const WorkSamples& v, int s, int lo, int hi, Colour colour) {
-    const int cx = p.cx(), cy = p.cy();
+    const int w = p.width(), cx = p.cx(), cy = p.cy();
+    std::vector<std::int16_t> from(static_cast<std::size_t>(w)), to(static_cast<std::size_t>(w));
+    std::vector<std::uint8_t> col(static_cast<std::size_t>(w));
+    int top = cy, bottom = cy;
     for (int j = 0; j < cx; ++j) {
         const int sample = v[s + j];
         const int h = waveHeight(cy, sample, lo, hi);
+        const auto a = static_cast<std::int16_t>(std::min(cy, h)), b = static_cast<std::int16_t>(std::max(cy, h));
         const auto c = static_cast<std::uint8_t>(colour(sample));
-        vline(p, 2 * j, cy, h, c);
-        vline(p, 2 * j + 1, cy, h, c);
+        for (int k : {2 * j, 2 * j + 1}) {
+            from[static_cast<std::size_t>(k)] = a;
+            to[static_cast<std::size_t>(k)] = b;
+            col[static_cast<std::size_t>(k)] = c;
+        }
+        top = std::max(top, static_cast<int>(b));
+        bottom = std::min(bottom, static_cast<int>(a));
+    }
+    for (int r = bottom; r <= top; ++r) {
+        std::uint8_t* row = p.row(r);
+        const auto rr = static_cast<std::int16_t>(r);
+        for (int c = 0; c < w; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            row[c] = rr >= from[i] && rr <= to[i] ? col[i] : row[c];
+        }
     }
 }
 
