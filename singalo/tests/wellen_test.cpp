@@ -151,6 +151,29 @@ std::string writeFile(const std::string& folder, const std::string& name, const 
 
 int greyOf(const Label& l) { return redOf(l.font().color); }
 
+// A label's state at fade steps of 50 ms, counted from the mode's start.
+struct FadeStep {
+    int step;
+    bool visible;
+    int grey;             // -1: not checked
+    const char* caption;  // nullptr: not checked
+};
+
+void checkSteps(WaveRig& rig, const Label& l, const std::vector<FadeStep>& steps) {
+    int at = 0;
+    for (const FadeStep& s : steps) {
+        rig.advance(50LL * (s.step - at));
+        at = s.step;
+        EXPECT_EQ(l.visible(), s.visible) << "step " << s.step;
+        if (s.grey >= 0) {
+            EXPECT_EQ(greyOf(l), s.grey) << "step " << s.step;
+        }
+        if (s.caption) {
+            EXPECT_EQ(stripAccelerator(l.caption()), s.caption) << "step " << s.step;
+        }
+    }
+}
+
 TEST(SingaloWave, AdvertLinesFadeInAndOutEvery201Steps) {
     WaveRig rig;
     // Windows-1252: "für" and the euro sign; "&" shows as written.
@@ -166,29 +189,13 @@ TEST(SingaloWave, AdvertLinesFadeInAndOutEvery201Steps) {
     rig.form().Oszi1Item.click();
     Label& l = rig.wellen().WerbungLabel;
     EXPECT_TRUE(rig.wellen().WerbungTimer.running());
-    struct Step {
-        int step;
-        bool visible;
-        int grey;  // -1: not checked
-        const char* caption;
-    } steps[] = {
+    const std::vector<FadeStep> steps = {
         {1, true, 16, "Bier & Brezn für 3 €"}, {2, true, 32, nullptr},  {15, true, 240, nullptr},
         {16, true, 255, nullptr},              {180, true, 255, nullptr}, {181, true, 240, nullptr},
         {195, true, 16, nullptr},              {196, false, -1, nullptr}, {200, false, -1, nullptr},
         {202, true, 16, "Karaoke ab 22 Uhr"},  {403, true, 16, "Bier & Brezn für 3 €"},
     };
-    int at = 0;
-    for (const Step& s : steps) {
-        rig.advance(50LL * (s.step - at));
-        at = s.step;
-        EXPECT_EQ(l.visible(), s.visible) << "step " << s.step;
-        if (s.grey >= 0) {
-            EXPECT_EQ(greyOf(l), s.grey) << "step " << s.step;
-        }
-        if (s.caption) {
-            EXPECT_EQ(stripAccelerator(l.caption()), s.caption) << "step " << s.step;
-        }
-    }
+    checkSteps(rig, l, steps);
 
     // Cancelled: no adverts with the next mode.
     rig.form().FileWerbungItem.click();
@@ -203,28 +210,12 @@ TEST(SingaloWave, MakerNameAndWebAddressFadeEvery30Seconds) {
     Label& l = rig.wellen().QuillbrookLabel;
     EXPECT_EQ(l.left() + l.width(), 1024 - 11);
     EXPECT_EQ(l.top() + l.height(), 768 - 10);
-    struct Step {
-        int step;
-        bool visible;
-        int grey;
-        const char* caption;
-    } steps[] = {
+    const std::vector<FadeStep> steps = {
         {1, true, 16, kMakerName},  {16, true, 255, nullptr}, {40, true, 255, nullptr}, {41, true, 240, nullptr},
         {55, true, 16, nullptr},    {56, false, -1, nullptr}, {101, true, 16, kMakerWeb}, {116, true, 255, nullptr},
         {155, true, 16, nullptr},   {156, false, -1, nullptr}, {600, false, -1, nullptr}, {602, true, 16, kMakerName},
     };
-    int at = 0;
-    for (const Step& s : steps) {
-        rig.advance(50LL * (s.step - at));
-        at = s.step;
-        EXPECT_EQ(l.visible(), s.visible) << "step " << s.step;
-        if (s.grey >= 0) {
-            EXPECT_EQ(greyOf(l), s.grey) << "step " << s.step;
-        }
-        if (s.caption) {
-            EXPECT_EQ(stripAccelerator(l.caption()), s.caption) << "step " << s.step;
-        }
-    }
+    checkSteps(rig, l, steps);
 }
 
 TEST(SingaloWave, TestPictureCornersBandsAndCircles) {
