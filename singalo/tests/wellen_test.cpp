@@ -3,8 +3,12 @@
 // fades, the test picture and "Pegel".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <thread>
 
 #include "platform/controls/keys.h"
 #include "singalo/palettes.h"
@@ -287,6 +291,37 @@ TEST(SingaloWave, BeamerSizesThePicture) {
     EXPECT_EQ(rig.wellen().picture().width(), 1920);
     EXPECT_EQ(rig.wellen().picture().at(539, 959), 32);
     EXPECT_EQ(rig.wellen().Image.bitmap().width(), 1920);
+}
+
+TEST(SingaloWaveInput, SdlInputQueuesSamplesAndAMissingDriverShowsTheOpenError) {
+    // SDL's dummy driver records silence in real time.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        std::unique_ptr<WaveInput> in = makeSdlWaveInput();
+        ASSERT_TRUE(in->open());
+        ASSERT_TRUE(in->start());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int n = in->available();
+        EXPECT_GT(n, kFrameMinSamples) << "about 6,600 samples in 300 ms";
+        std::vector<std::int16_t> got(static_cast<std::size_t>(n), 1);
+        EXPECT_EQ(in->take(got.data(), n), n);
+        EXPECT_EQ(std::count(got.begin(), got.end(), std::int16_t{0}), n);
+        in->close();
+        EXPECT_FALSE(in->isOpen());
+    }
+    // No sound driver at all: the window shows black with the open error.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SingaloRig rig;
+        rig.start();
+        rig.form().Oszi3Item.click();
+        const DialogCall* m = rig.dialogs.last(DialogKind::Message);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->text, "Error waveInOpen");
+        EXPECT_TRUE(rig.program->WellenForm->visible());
+        EXPECT_FALSE(rig.program->WellenForm->capturing());
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(SingaloCamera, PanelIsSixteenByNineAtTheTopAndMusikstopEndsIt) {
