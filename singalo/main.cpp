@@ -10,6 +10,7 @@
 #include "platform/desktop/desktop_services.h"
 #include "platform/media/mpv_player.h"
 #include "platform/qt/qt_screens.h"
+#include "platform/qt/video_display.h"
 #include "singalo/singalo_program.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +35,21 @@ int main(int argc, char** argv) {
     if (const char* ao = std::getenv("QB_MPV_AO"); ao && *ao) options.audioOutput = ao;
     qb::MpvPlayer player(options);
 
+    // The camera picture: a player of its own that draws into the camera
+    // window, without sound and without a cache, so that the picture is
+    // live. A capture device is asked for 1280 × 720 YUYV.
+    qb::MpvOptions cameraOptions;
+    cameraOptions.audioOutput = "null";
+    cameraOptions.openTimeoutMs = 5000;
+    if (const char* vo = std::getenv("QB_MPV_VO"); vo && *vo) cameraOptions.videoOutput = vo;
+    cameraOptions.extra = {{"cache", "no"}, {"profile", "low-latency"}};
+    const std::string cameraSource = qb::singalo::cameraSource();
+    if (cameraSource.rfind("av://v4l2:", 0) == 0)
+        cameraOptions.extra.emplace_back("demuxer-lavf-o", "video_size=1280x720,input_format=yuyv422");
+    qb::MpvPlayer camera(cameraOptions);
+
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
+    program.camera = &camera;
     program.start();
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
@@ -45,6 +60,10 @@ int main(int argc, char** argv) {
     // The windows shown later get their own window, hidden until shown.
     desktop.view.viewOf(*program.EditForm);
     desktop.view.viewOf(*program.VZForm);
+    desktop.view.viewOf(*program.KameraForm);
+    desktop.view.viewOf(*program.WellenForm);
+    if (cameraOptions.videoOutput == "libmpv")
+        qb::attachVideoDisplay(desktop.view, program.KameraForm->KameraPanel, camera);
 
     // A projector plugged in or out while Singalo runs.
     const auto screensChanged = [&] { program.WplForm->screensChanged(); };

@@ -17,13 +17,6 @@ void ProjectorForm::place(const ScreenList& screens) {
     setBounds(p.x, p.y, width(), height());
 }
 
-TKameraForm::TKameraForm(int width, int height) : ProjectorForm("KameraForm", "Video", width, height) {
-    setFormStyle(FormStyle::StayOnTop);
-    KameraPanel.setBevelOuter(Bevel::None);
-    KameraPanel.setColor(clBlack);
-    KameraPanel.setBounds(0, 0, width, width * 9 / 16);
-}
-
 TTextForm::TTextForm(int width, int height, int fontSize) : ProjectorForm("TextForm", "Text", width, height) {
     setColor(clNavy);
     Font f = font();

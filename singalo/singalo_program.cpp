@@ -30,7 +30,11 @@ void SingaloProgram::start() {
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>(services);
     KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
-    WellenForm = std::make_unique<TWellenForm>(m.Bildbreite, m.Bildhoehe);
+    KameraForm->camera = camera;
+    // A double click on the camera picture acts as the main window's Stop.
+    KameraForm->onDblClick = [&m] { m.StopItemClick(); };
+    KameraForm->KameraPanel.onDblClick = [&m] { m.StopItemClick(); };
+    WellenForm = std::make_unique<TWellenForm>(services, m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     VZForm = std::make_unique<TVZForm>(m, *services.dialogs);
     const SingaloSettings& s = m.Settings;

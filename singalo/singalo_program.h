@@ -12,6 +12,8 @@
 #include "shared/forms/jn_form.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tkamera_form.h"
+#include "singalo/twellen_form.h"
 #include "singalo/twpl_form.h"
 
 namespace qb::singalo {
@@ -34,6 +36,8 @@ public:
     std::unique_ptr<TWellenForm> WellenForm;
     std::unique_ptr<TTextForm> TextForm;
     std::unique_ptr<TVZForm> VZForm;
+    // The player of the camera picture (none: the camera stays black).
+    MediaPlayer* camera = nullptr;
 
 private:
     MediaPlayer& player_;

@@ -16,6 +16,8 @@
 #include "shared/protocol/senders.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tkamera_form.h"
+#include "singalo/twellen_form.h"
 
 namespace qb::singalo {
 
@@ -91,6 +93,16 @@ void TWplForm::wire() {
     ToneinItem.onClick = [this] { ToneinItemClick(); };
     TonausItem.onClick = [this] { TonausItemClick(); };
     HelpAboutItem.onClick = [this] { HelpAboutItemClick(); };
+    FileWerbungItem.onClick = [this] { FileWerbungItemClick(); };
+    PegelItem.onClick = [this] { PegelItemClick(); };
+    TestbildItem.onClick = [this] { TestbildItemClick(); };
+    KameraItem.onClick = [this] { kamerastart(); };
+    KameraToolButton.onClick = [this] { kamerastart(); };
+    {
+        MenuItem* items[] = {&Fallen1Item, &Fallen2Item, &Wellen1Item, &Oszi1Item, &Oszi2Item,
+                             &Oszi3Item,   &Oszi4Item,   &Oszi5Item,   &Wolke1Item, &Wolke2Item};
+        for (int mode = 1; mode <= 10; ++mode) items[mode - 1]->onClick = [this, mode] { wellestart(mode); };
+    }
 
     PlayBitBtn.onClick = [this] { PlayItemClick(); };
     PauseBitBtn.onClick = [this] { PauseItemClick(); };
@@ -325,6 +337,7 @@ void TWplForm::KaraokeschriftItemClick() {
         f.bold = f.italic = f.underline = false;  // plain text
         companions_.text->setFont(f);
     }
+    if (companions_.wellen) companions_.wellen->setSchriftgr(Schriftgr);
 }
 
 void TWplForm::MausfestItemClick() {

@@ -172,9 +172,8 @@ public:
     // A Kinolux for a video of Singalo's own (a mark, a replay, an
     // announced video): its reports count from its length report on.
     void kinoluxstart(const protocol::KinoluxStart& start);
-    // What the announced video's end may start again (twpl_resume_targets.cpp).
-    void kamerastart();
-    void wellestart(int mode);
+    // The still picture behind an announced video (twpl_resume_targets.cpp);
+    // the camera and visualisation it may start again are in twpl_wave.cpp.
     void standbildzeigen(const std::string& path);
 
     // --- time code (twpl_udp.cpp) ---
@@ -182,6 +181,14 @@ public:
     void ToneinItemClick();
     void TonausItemClick();
     void udpsenden(const std::string& text);
+
+    // --- visualisation, adverts, test picture, camera (twpl_wave.cpp) ---
+    void wellestart(int mode);
+    void kamerastart();
+    void TestbildItemClick();
+    void PegelItemClick();
+    void FileWerbungItemClick();
+    ::qb::OpenDialog WerbungOpenDialog;
 
     // --- state (all on the user-interface thread) ---
     std::array<std::string, 4> Ordner;  // root folders, ending in "/"; empty: not in use

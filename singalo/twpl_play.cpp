@@ -8,6 +8,8 @@
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tkamera_form.h"
+#include "singalo/twellen_form.h"
 #include "singalo/twpl_form.h"
 
 namespace qb::singalo {
@@ -117,6 +119,8 @@ void TWplForm::musikstop() {
     CheckTimer.setEnabled(false);
     BilderTimer.setEnabled(false);
     if (kinoluxRuns()) postKinolux(kcmd::Close, 0);
+    if (companions_.wellen) companions_.wellen->stopwelle();
+    if (companions_.kamera) companions_.kamera->kameratrennen();
     if (companions_.kamera) companions_.kamera->hide();
     if (companions_.edit) companions_.edit->hide();
     DoubleClickArmed = false;

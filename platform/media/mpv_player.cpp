@@ -44,6 +44,7 @@ MpvPlayer::MpvPlayer(MpvOptions options) : options_(std::move(options)) {
     set("ytdl", "no");
     set("hwdec", "no");
     set("keepaspect", "yes");
+    for (const auto& [name, value] : options_.extra) set(name.c_str(), value);
     if (mpv_initialize(mpv_) < 0) {
         mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;

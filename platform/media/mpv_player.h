@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/media/media_player.h"
 
@@ -25,6 +27,8 @@ struct MpvOptions {
     std::string audioOutput;
     // Longest wait for a file to open before it counts as failed.
     int openTimeoutMs = 15000;
+    // Further libmpv options, set in this order before it starts.
+    std::vector<std::pair<std::string, std::string>> extra;
 };
 
 class MpvPlayer final : public MediaPlayer {

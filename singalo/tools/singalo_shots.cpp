@@ -1,5 +1,5 @@
 // Singalo shown in one state and grabbed into a PNG, for screenshots:
-//   qb_singalo_shots main|beamer|marks|announced out.png
+//   qb_singalo_shots main|beamer|marks|announced|oszi4|wolke2|testbild|kamera out.png
 // It runs the real program (real windows, settings in the caller's home)
 // over a folder "Karaoke" of the caller's home with a few titles (empty
 // files: nothing is played), a sub-folder and a picture folder, then grabs
@@ -7,13 +7,18 @@
 // "Beamer" box opened from the menu; "marks": the marks window of a video
 // with a mark chosen; "announced": the main window while a video Tonello
 // announced plays ("Play: ..."; the file is not there, so Kinolux shows
-// nothing).
+// nothing); "oszi4" and "wolke2" the visualisation of a generated tone (a
+// 441 Hz sine swelling and fading over two seconds, fed in place of the
+// sound input), "wolke2" with an advert line; "testbild" the test picture at
+// 1280 × 720; "kamera" the camera window on libmpv's test source.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 
+#include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +31,39 @@
 #include "platform/media/mpv_player.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/settings/settings_key.h"
+#include "platform/qt/video_display.h"
 #include "singalo/singalo_program.h"
+
+namespace {
+
+// A tone in place of the sound input: 441 Hz, its level swelling and
+// fading every two seconds, as many samples as the time that passed.
+struct ToneInput final : qb::singalo::WaveInput {
+    bool open() override { return true; }
+    bool start() override {
+        t0 = std::chrono::steady_clock::now();
+        return true;
+    }
+    int available() override {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+        return static_cast<int>(us.count() * qb::singalo::kCaptureRate / 1000000 - taken);
+    }
+    int take(std::int16_t* out, int n) override {
+        for (int i = 0; i < n; ++i, ++taken) {
+            const double swell = 0.55 + 0.45 * std::sin(2 * M_PI * static_cast<double>(taken) / 44100.0);
+            if (out)
+                out[i] = static_cast<std::int16_t>(
+                    32000.0 * swell * std::sin(2 * M_PI * (static_cast<double>(taken) + 0.5) / 50.0));
+        }
+        return n;
+    }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    std::chrono::steady_clock::time_point t0;
+    long taken = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -55,15 +92,26 @@ int main(int argc, char** argv) {
     {
         qb::SettingsKey key(desktop.settings, qb::singalo::kSettingsKey);
         key.setString("Ordner1", media);
+        if (state == "testbild") {
+            key.setInteger("Bildbreite", 1280);
+            key.setInteger("Bildhoehe", 720);
+        }
         key.write();
     }
     qb::MpvOptions options;
     options.videoOutput = "null";
     options.audioOutput = "null";
     qb::MpvPlayer player(options);
+    qb::MpvOptions cameraOptions;
+    cameraOptions.audioOutput = "null";
+    qb::MpvPlayer camera(cameraOptions);
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
+    program.camera = &camera;
     program.start();
     desktop.view.show(*program.WplForm);
+    desktop.view.viewOf(*program.WellenForm);
+    desktop.view.viewOf(*program.KameraForm);
+    qb::attachVideoDisplay(desktop.view, program.KameraForm->KameraPanel, camera);
     qb::singalo::TWplForm& f = *program.WplForm;
     f.TitelListBox.selectItem(2);
     if (state == "beamer") f.BeamerItem.click();
@@ -78,6 +126,18 @@ int main(int argc, char** argv) {
     if (state == "announced") {
         f.vorschauansage(home + "/Videos/Tanz_&_Clip (Tonello).mp4");
         f.vorschaustart();
+    }
+    program.WellenForm->input = std::make_unique<ToneInput>();
+    if (state == "oszi4") f.Oszi4Item.click();
+    if (state == "wolke2") {
+        program.WellenForm->WerbungListBox.items().assign({"Cocktails & Bier an der Bar"});
+        f.AdvertActive = true;
+        f.Wolke2Item.click();
+    }
+    if (state == "testbild") f.TestbildItem.click();
+    if (state == "kamera") {
+        program.KameraForm->source = "av://lavfi:testsrc2=size=1280x720:rate=25";
+        f.KameraItem.click();
     }
 
     int rc = 1;
