@@ -9,6 +9,7 @@
 
 #include "platform/desktop/desktop_services.h"
 #include "platform/media/mpv_player.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_screens.h"
 #include "singalo/singalo_program.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     qb::MpvPlayer player(options);
 
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
+    program.textWidth = [](const qb::Font& f, const std::string& t) { return qb::textWidth(f, t); };
     program.start();
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     // The windows shown later get their own window, hidden until shown.
     desktop.view.viewOf(*program.EditForm);
     desktop.view.viewOf(*program.VZForm);
+    desktop.view.viewOf(*program.TextForm);
 
     // A projector plugged in or out while Singalo runs.
     const auto screensChanged = [&] { program.WplForm->screensChanged(); };

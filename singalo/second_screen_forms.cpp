@@ -24,21 +24,6 @@ TKameraForm::TKameraForm(int width, int height) : ProjectorForm("KameraForm", "V
     KameraPanel.setBounds(0, 0, width, width * 9 / 16);
 }
 
-TTextForm::TTextForm(int width, int height, int fontSize) : ProjectorForm("TextForm", "Text", width, height) {
-    setColor(clNavy);
-    Font f = font();
-    f.size = fontSize;
-    setFont(f);
-}
-
-TEditForm::TEditForm() : Form("EditForm", "Text") {
-    setFormStyle(FormStyle::StayOnTop);
-    setClientSize(384, 262);
-    setLeft(10);
-    setTop(10);
-    setVisible(false);
-}
-
 TVZForm::TVZForm() : Form("VZForm", "Videozeit") {
     setFormStyle(FormStyle::StayOnTop);
     setClientSize(384, 361);

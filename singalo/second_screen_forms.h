@@ -43,17 +43,6 @@ public:
     TWellenForm(int width, int height) : ProjectorForm("WellenForm", "Welle", width, height) {}
 };
 
-class TTextForm : public ProjectorForm {
-public:
-    TTextForm(int width, int height, int fontSize);
-};
-
-// The lyrics list of the operator, on the main screen, always on top.
-class TEditForm : public Form {
-public:
-    TEditForm();
-};
-
 // The marks of a video, on the main screen, always on top.
 class TVZForm : public Form {
 public:

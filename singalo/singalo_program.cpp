@@ -26,13 +26,16 @@ void SingaloProgram::start() {
     // Each later window takes the projector and font size of the settings.
     TWplForm& m = *WplForm;
     BildForm = std::make_unique<TBildForm>(m.Bildbreite, m.Bildhoehe);
-    EditForm = std::make_unique<TEditForm>();
+    EditForm = std::make_unique<TEditForm>(services, player_);
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>(services);
     KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
     WellenForm = std::make_unique<TWellenForm>(m.Bildbreite, m.Bildhoehe);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     VZForm = std::make_unique<TVZForm>();
+    EditForm->connect(TextForm.get());
+    TextForm->connect({EditForm.get(), &player_, services.messages, [&m] { return m.OpenDialog.initialDir; },
+                       textWidth});
     const SingaloSettings& s = m.Settings;
     EditForm->setBounds(s.editLeft, s.editTop, s.editWidth > 0 ? s.editWidth : EditForm->width(),
                         s.editHeight > 0 ? s.editHeight : EditForm->height());

@@ -12,6 +12,8 @@
 #include "shared/forms/jn_form.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tedit_form.h"
+#include "singalo/ttext_form.h"
 #include "singalo/twpl_form.h"
 
 namespace qb::singalo {
@@ -23,6 +25,8 @@ public:
 
     // Make every window and show the main one.
     void start();
+    // How wide a text is drawn (the program passes the screen's fonts).
+    TTextForm::TextWidth textWidth;
 
     Services& services;
     std::unique_ptr<TWplForm> WplForm;

@@ -16,6 +16,8 @@
 #include "shared/protocol/senders.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tedit_form.h"
+#include "singalo/ttext_form.h"
 
 namespace qb::singalo {
 
@@ -324,12 +326,7 @@ void TWplForm::KaraokeschriftItemClick() {
     FontDialog.font.size = Schriftgr;
     if (!FontDialog.execute(*svc_.dialogs)) return;
     Schriftgr = FontDialog.font.size;
-    if (companions_.text) {
-        Font f = companions_.text->font();
-        f.size = Schriftgr;
-        f.bold = f.italic = f.underline = false;  // plain text
-        companions_.text->setFont(f);
-    }
+    if (companions_.text) companions_.text->setSchriftgr(Schriftgr);  // plain text
 }
 
 void TWplForm::MausfestItemClick() {

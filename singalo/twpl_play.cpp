@@ -8,6 +8,8 @@
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tedit_form.h"
+#include "singalo/ttext_form.h"
 #include "singalo/twpl_form.h"
 
 namespace qb::singalo {
@@ -53,6 +55,7 @@ void TWplForm::musikstart() {
                 break;
             default: startVideo(*entry); break;
         }
+        if (!LyricsFile.empty() && companions_.edit) companions_.edit->zeichnetext(LyricsFile);
     }
     NextBitBtn.setEnabled(true);
     StopBitBtn.setEnabled(true);
@@ -115,7 +118,11 @@ void TWplForm::musikstop() {
     BilderTimer.setEnabled(false);
     if (kinoluxRuns()) postKinolux(kcmd::Close, 0);
     if (companions_.kamera) companions_.kamera->hide();
-    if (companions_.edit) companions_.edit->hide();
+    if (companions_.text) companions_.text->stoptext();
+    if (companions_.edit) {
+        companions_.edit->hideUnlessRecording();
+        companions_.edit->resetTiming();
+    }
     DoubleClickArmed = false;
     if (UdpActive) udpsenden("S=Stop");
 
@@ -171,6 +178,7 @@ void TWplForm::CheckTimerTimer() {
         return;
     }
     const std::int64_t p = player_.positionMs();
+    if (companions_.edit) companions_.edit->lyricsStep(p);
     if (p % 250 >= 125) {
         DisplayLatch = false;
     } else if (!DisplayLatch) {
@@ -232,8 +240,8 @@ void TWplForm::LsCheckBoxClick() {
 
 void TWplForm::NextItemClick() {
     if (NextIsVolume) return;
-    // The next picture (while a show runs) or the next line of the lyrics
-    // come with the picture and lyrics windows.
+    if (BilderTimer.enabled()) return;  // the next picture comes with the picture window
+    if (companions_.edit) companions_.edit->nextLine();
 }
 
 void TWplForm::NextBitBtnMouseDown() {
