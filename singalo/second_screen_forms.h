@@ -22,14 +22,9 @@ class ProjectorForm : public Form {
 public:
     ProjectorForm(std::string name, std::string caption, int width, int height);
     // Width and height of the projector; the window keeps its place.
-    void setgroesse(int width, int height);
+    virtual void setgroesse(int width, int height);
     // To the projector's top left (secondScreenOrigin, as Kinolux).
     void place(const ScreenList& screens);
-};
-
-class TBildForm : public ProjectorForm {
-public:
-    TBildForm(int width, int height) : ProjectorForm("BildForm", "Bilder", width, height) {}
 };
 
 class TKameraForm : public ProjectorForm {

@@ -25,7 +25,12 @@ void SingaloProgram::start() {
     WplForm->FormCreate();
     // Each later window takes the projector and font size of the settings.
     TWplForm& m = *WplForm;
-    BildForm = std::make_unique<TBildForm>(m.Bildbreite, m.Bildhoehe);
+    BildForm = std::make_unique<TBildForm>(*services.loop, m.Bildbreite, m.Bildhoehe);
+    BildForm->Blendmodus = m.Settings.blendmodus;
+    BildForm->Blendpause = m.Settings.blendpause;
+    BildForm->Schrittweite = m.Settings.schrittweite;
+    BildForm->monitorCount = [this] { return static_cast<int>(screens_().size()); };
+    BildForm->onStop = [&m] { m.StopItemClick(); };
     EditForm = std::make_unique<TEditForm>(services, player_);
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>(services);

@@ -12,6 +12,7 @@
 #include "shared/forms/jn_form.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tbild_form.h"
 #include "singalo/tedit_form.h"
 #include "singalo/ttext_form.h"
 #include "singalo/twpl_form.h"

@@ -16,6 +16,7 @@
 #include "shared/protocol/senders.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tbild_form.h"
 #include "singalo/tedit_form.h"
 #include "singalo/ttext_form.h"
 
@@ -62,6 +63,7 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       screens_(std::move(screenSource)) {
     setVisible(false);
     designControls();
+    designBilderBox();
     designMenus();
     wire();
 }
@@ -183,6 +185,11 @@ void TWplForm::writeSettings() {
     s.bildbreite = Bildbreite;
     s.bildhoehe = Bildhoehe;
     s.schriftgr = Schriftgr;
+    if (companions_.bild) {
+        s.blendmodus = companions_.bild->Blendmodus;
+        s.blendpause = companions_.bild->Blendpause;
+        s.schrittweite = companions_.bild->Schrittweite;
+    }
     if (companions_.edit) {
         const Form& f = *companions_.edit;
         s.editTop = f.top(), s.editLeft = f.left(), s.editHeight = f.height(), s.editWidth = f.width();
@@ -334,7 +341,10 @@ void TWplForm::MausfestItemClick() {
     MausfestLabel.setVisible(MouseFixed);
 }
 
-void TWplForm::KaufenItemClick() { KaufenLabel.setVisible(!KaufenLabel.visible()); }
+void TWplForm::KaufenItemClick() {
+    KaufenLabel.setVisible(!KaufenLabel.visible());
+    if (companions_.bild) companions_.bild->KaufenLabel.setVisible(KaufenLabel.visible());
+}
 
 void TWplForm::TextItemClick() {
     if (companions_.edit) companions_.edit->show();

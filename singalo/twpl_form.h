@@ -150,7 +150,17 @@ public:
     bool kinoluxRuns();
     void postKinolux(std::uint32_t code, std::int32_t lParam);
 
-    // --- time code (twpl_udp.cpp) ---
+    // --- picture show (twpl_pictures.cpp) ---
+    void BilderTimerTimer();
+    void BilderItemClick();
+    void BilderOKButtonClick();
+    void BilderAbbrButtonClick();
+    // The interval a picture of that file name stays: "ZX" and a digit d
+    // gives d × PicturePause, "ZX" and anything else keeps current, no
+    // "ZX" gives PicturePause.
+    int pictureInterval(const std::string& path, int current) const;
+
+        // --- time code (twpl_udp.cpp) ---
     void UDPItemClick();
     void ToneinItemClick();
     void TonausItemClick();
@@ -310,11 +320,22 @@ public:
     Button BeamerOKButton{&BeamerGroupBox, "BeamerOKButton", "OK"};
     Button BeamerAbbrButton{&BeamerGroupBox, "BeamerAbbrButton", "&Abbr."};
 
-    qb::Timer CheckTimer;
+    // "Bilder": the transition between pictures.
+    GroupBox BilderGroupBox{this, "BilderGroupBox", "Bilder"};
+    RadioGroup ModusRadioGroup{&BilderGroupBox, "ModusRadioGroup", "Übergang"};
+    Label SchritteLabel{&BilderGroupBox, "SchritteLabel", "Schritte"};
+    ComboBox SchritteComboBox{&BilderGroupBox, "SchritteComboBox"};
+    Label ZeitLabel{&BilderGroupBox, "ZeitLabel", "Zeit"};
+    ComboBox ZeitComboBox{&BilderGroupBox, "ZeitComboBox"};
+    Button BilderOKButton{&BilderGroupBox, "BilderOKButton", "&OK"};
+    Button BilderAbbrButton{&BilderGroupBox, "BilderAbbrButton", "&Abbr."};
+
+        qb::Timer CheckTimer;
     qb::Timer BilderTimer;
 
 private:
     void designControls();
+    void designBilderBox();  // twpl_pictures.cpp
     void designMenus();
     void wire();
     void readSettings();

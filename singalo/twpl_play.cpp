@@ -8,6 +8,7 @@
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tbild_form.h"
 #include "singalo/tedit_form.h"
 #include "singalo/ttext_form.h"
 #include "singalo/twpl_form.h"
@@ -46,6 +47,7 @@ void TWplForm::musikstart() {
     if (entry->path.empty()) {
         // A picture entry: the show starts with its first picture.
         PictureList = entry->pictureList;
+        BilderTimerTimer();
         BilderTimer.setEnabled(true);
     } else {
         switch (mediaClassOf(entry->path)) {
@@ -56,6 +58,7 @@ void TWplForm::musikstart() {
             default: startVideo(*entry); break;
         }
         if (!LyricsFile.empty() && companions_.edit) companions_.edit->zeichnetext(LyricsFile);
+        if (!StillPicture.empty() && companions_.bild) companions_.bild->zeichnebild(StillPicture);
     }
     NextBitBtn.setEnabled(true);
     StopBitBtn.setEnabled(true);
@@ -118,6 +121,7 @@ void TWplForm::musikstop() {
     BilderTimer.setEnabled(false);
     if (kinoluxRuns()) postKinolux(kcmd::Close, 0);
     if (companions_.kamera) companions_.kamera->hide();
+    if (companions_.bild) companions_.bild->stopbild();
     if (companions_.text) companions_.text->stoptext();
     if (companions_.edit) {
         companions_.edit->hideUnlessRecording();
@@ -240,7 +244,10 @@ void TWplForm::LsCheckBoxClick() {
 
 void TWplForm::NextItemClick() {
     if (NextIsVolume) return;
-    if (BilderTimer.enabled()) return;  // the next picture comes with the picture window
+    if (BilderTimer.enabled()) {
+        BilderTimerTimer();
+        return;
+    }
     if (companions_.edit) companions_.edit->nextLine();
 }
 
