@@ -101,14 +101,15 @@ void bildmischen(const Bitmap& prev, const Bitmap& next, Bitmap& mix, int mode, 
         std::copy_n(b, n, out);
         return;
     }
-    const std::uint32_t wo = static_cast<std::uint32_t>(wt.oldPct), wn = static_cast<std::uint32_t>(wt.newPct);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t p = a[i], q = b[i];
-        const std::uint32_t r = (((p >> 16) & 0xFF) * wo + ((q >> 16) & 0xFF) * wn) / 100;
-        const std::uint32_t g = (((p >> 8) & 0xFF) * wo + ((q >> 8) & 0xFF) * wn) / 100;
-        const std::uint32_t bl = ((p & 0xFF) * wo + (q & 0xFF) * wn) / 100;
-        out[i] = r << 16 | g << 8 | bl;
-    }
+    // Byte by byte over blue, green, red and the fourth byte (0 in both, so
+    // 0 in the mix): the sums stay below 2^16, which lets the compiler work
+    // on many bytes at once.
+    const auto wo = static_cast<std::uint16_t>(wt.oldPct), wn = static_cast<std::uint16_t>(wt.newPct);
+    const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
+    auto* po = reinterpret_cast<std::uint8_t*>(out);
+    for (std::size_t i = 0; i < n * 4; ++i)
+        po[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(pa[i] * wo + pb[i] * wn) / 100);
 }
 
 }  // namespace qb::singalo

@@ -152,6 +152,14 @@ Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth, int
         JSAMPROW row = state->line.data();
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk) cmykToRgb(state->line.data(), w, inverted);
+        if (w == shownW && h == shownH) {
+            // Shown at the decoded size: the row as it is.
+            std::uint32_t* out = state->picture.row(y);
+            const unsigned char* p = state->line.data();
+            for (int x = 0; x < w; ++x, p += 3)
+                out[x] = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+            continue;
+        }
         state->averager->add(y, state->line.data());
     }
     state->averager->flush();
