@@ -140,6 +140,7 @@ void TWplForm::FormCreate() {
     readSettings();
     Handle = svc_.messages->registerWindow(protocol::caption::Singalo,
                                            [this](const WindowMessage& m) { return windowMessage(m); });
+    offerDemoFolder();
     ordnerliste();
     OpenDialog.filter =
         "Musik und Video-Dateien(*.wav;*.mp*)|*.wav;*.mp*|Ordner 2(*.wav;*.mp*)|*.wav;*.mp*|"

@@ -115,6 +115,9 @@ public:
 
     // --- folders and titles (twpl_folders.cpp) ---
     void ordnerliste();
+    // First start without any root folder: offer the karaoke folder of the
+    // demo library when there is one.
+    void offerDemoFolder();
     void ordnerlesen(const std::string& folder);
     void OrdnerZurueckItemClick();
     void OrdnerVorItemClick();

@@ -9,6 +9,7 @@
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "singalo/lyrics_file.h"
+#include "platform/system/fixed_known_folders.h"
 #include "singalo/tests/singalo_rig.h"
 
 namespace qb::singalo::testing {
@@ -296,6 +297,40 @@ TEST(LyricsEditor, NothingLoadedSavesNothingAndAFailedSaveSaysSo) {
     ASSERT_NE(rig.dialogs.last(DialogKind::Message), nullptr);
     EXPECT_EQ(rig.dialogs.last(DialogKind::Message)->text, "Fehler beim Speichern");
     EXPECT_EQ(readAll(rig.lyricsPath), "[00:00.00]\r\n[00:01.00]Eins\r\n");
+}
+
+}  // namespace
+}  // namespace qb::singalo::testing
+
+namespace qb::singalo::testing {
+namespace {
+
+TEST(SingaloDemo, FirstStartOffersTheDemoKaraokeFolderOnce) {
+    struct Case {
+        bool folderThere, stored;
+        int answer;
+        bool asked, used;
+    };
+    const Case cases[] = {{true, false, mrYes, true, true},
+                          {true, false, mrNo, true, false},
+                          {false, false, mrYes, false, false},
+                          {true, true, mrYes, false, false}};
+    for (const Case& c : cases) {
+        SingaloRig rig;
+        FixedKnownFolders folders;
+        folders.setMusic(rig.media);
+        rig.services.folders = &folders;
+        const std::string karaoke = rig.media + "/Quillbrook Demo/Karaoke/";
+        if (c.folderThere) rig.file("Quillbrook Demo/Karaoke/01_Nora_Lind_-_Sternenlied.mp3");
+        if (c.stored) rig.useFolder(1, "Eigenes");
+        rig.dialogs.answerMessage(c.answer);
+        rig.start();
+        EXPECT_EQ(rig.dialogs.count(DialogKind::Message), c.asked ? 1 : 0);
+        EXPECT_EQ(rig.form().Ordner[0] == karaoke, c.used);
+        if (c.used) {
+            EXPECT_EQ(rig.titles(), std::vector<std::string>{"01 Nora Lind - Sternenlied"});
+        }
+    }
 }
 
 }  // namespace
