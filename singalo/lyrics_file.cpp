@@ -121,7 +121,8 @@ LyricsText readLyrics(std::string_view bytes) {
     std::vector<std::size_t> timedSlots;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].time) continue;
-        entries[i].time = std::clamp<std::int64_t>(*entries[i].time - offset, 0, std::numeric_limits<std::int32_t>::max());
+        entries[i].time =
+            std::clamp<std::int64_t>(*entries[i].time - offset, 0, std::numeric_limits<std::int32_t>::max());
         timedSlots.push_back(i);
     }
     // Line 0 is never shown: a timed file that does not begin with an empty

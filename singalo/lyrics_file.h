@@ -34,10 +34,10 @@ struct LyricsText {
     // The title from the first line of a plain text or from a "[ti:" tag,
     // as written after "[ti:" (the editor writes a blank there).
     std::optional<std::string> titleTag;
-    std::vector<std::string> lines;    // the edit list
-    std::vector<std::int32_t> times;   // per line, 0 for untimed lines
-    int timedCount = 0;                // timed lines in the list
-    int lastTimed = -1;                // index of the last timed line, -1: none
+    std::vector<std::string> lines;   // the edit list
+    std::vector<std::int32_t> times;  // per line, 0 for untimed lines
+    int timedCount = 0;               // timed lines in the list
+    int lastTimed = -1;               // index of the last timed line, -1: none
 };
 
 // Read a file's bytes (UTF-8, else Windows-1252; CR LF, LF or CR).

@@ -39,15 +39,15 @@ void SingaloProgram::start() {
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     VZForm = std::make_unique<TVZForm>();
     EditForm->connect(TextForm.get());
-    TextForm->connect({EditForm.get(), &player_, services.messages, [&m] { return m.OpenDialog.initialDir; },
-                       textWidth});
+    TextForm->connect(
+        {EditForm.get(), &player_, services.messages, [&m] { return m.OpenDialog.initialDir; }, textWidth});
     const SingaloSettings& s = m.Settings;
     EditForm->setBounds(s.editLeft, s.editTop, s.editWidth > 0 ? s.editWidth : EditForm->width(),
                         s.editHeight > 0 ? s.editHeight : EditForm->height());
     VZForm->setBounds(s.vzLeft, s.vzTop, s.vzWidth > 0 ? s.vzWidth : VZForm->width(),
                       s.vzHeight > 0 ? s.vzHeight : VZForm->height());
-    m.setCompanions({BildForm.get(), EditForm.get(), JNForm.get(), AboutBox.get(), KameraForm.get(),
-                     WellenForm.get(), TextForm.get(), VZForm.get()});
+    m.setCompanions({BildForm.get(), EditForm.get(), JNForm.get(), AboutBox.get(), KameraForm.get(), WellenForm.get(),
+                     TextForm.get(), VZForm.get()});
     m.screensChanged();  // the projector windows to the second screen
     m.afterClose = [this](Form&) { services.loop->quit(0); };
     m.show();

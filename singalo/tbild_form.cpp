@@ -13,7 +13,8 @@ constexpr int kFirstStepMs = 10;
 }  // namespace
 
 TBildForm::TBildForm(EventLoop& loop, int width, int height)
-    : ProjectorForm("BildForm", "Bilder", width, height), BlendTimer(loop, "BlendTimer", kFirstStepMs, false),
+    : ProjectorForm("BildForm", "Bilder", width, height),
+      BlendTimer(loop, "BlendTimer", kFirstStepMs, false),
       loop_(loop) {
     Image.setBounds(0, 0, width, height);
     Image.setVisible(false);

@@ -163,7 +163,7 @@ public:
     // "ZX" gives PicturePause.
     int pictureInterval(const std::string& path, int current) const;
 
-        // --- time code (twpl_udp.cpp) ---
+    // --- time code (twpl_udp.cpp) ---
     void UDPItemClick();
     void ToneinItemClick();
     void TonausItemClick();
@@ -333,7 +333,7 @@ public:
     Button BilderOKButton{&BilderGroupBox, "BilderOKButton", "&OK"};
     Button BilderAbbrButton{&BilderGroupBox, "BilderAbbrButton", "&Abbr."};
 
-        qb::Timer CheckTimer;
+    qb::Timer CheckTimer;
     qb::Timer BilderTimer;
 
 private:

@@ -28,8 +28,7 @@ double decimalNumber(const std::string& t) {
     if (t.empty()) return 0;
     char* end = nullptr;
     const double v = std::strtod(t.c_str(), &end);
-    for (; end && *end == ' '; ++end) {
-    }
+    for (; end && *end == ' '; ++end) {}
     return end && *end == '\0' && std::isfinite(v) && v > 0 ? v : 0;
 }
 }  // namespace

@@ -503,7 +503,7 @@ std::optional<std::int32_t> SocketMessageBus::trySendMessage(WindowHandle to, st
 }
 
 std::int32_t SocketMessageBus::sendMessageWithin(WindowHandle to, std::uint32_t wParam, std::int32_t lParam,
-                                                int timeoutMs) {
+                                                 int timeoutMs) {
     WindowMessage m;
     m.kind = MessageKind::PlayerCmd;
     m.wParam = wParam;

@@ -32,14 +32,10 @@ TEST(LyricsRead, TimeTagsOfEveryShape) {
         const char* listed;
     };
     const Case cases[] = {
-        {"[01:23.45]Hello", 83450, "[01:23.45]Hello"},
-        {"[01:23]Hello", 83000, "[01:23.00]Hello"},
-        {"[1:23.45]Hello", 83450, "[01:23.45]Hello"},
-        {"[01:23.456]Hello", 83456, "[01:23.46]Hello"},
-        {"[01:23.4]Hello", 83400, "[01:23.40]Hello"},
-        {"[01:23.]Hello", 83000, "[01:23.00]Hello"},
-        {"[100:00.00]Spät", 6000000, "[100:00.00]Spät"},
-        {"[0:05]", 5000, "[00:05.00]"},
+        {"[01:23.45]Hello", 83450, "[01:23.45]Hello"},   {"[01:23]Hello", 83000, "[01:23.00]Hello"},
+        {"[1:23.45]Hello", 83450, "[01:23.45]Hello"},    {"[01:23.456]Hello", 83456, "[01:23.46]Hello"},
+        {"[01:23.4]Hello", 83400, "[01:23.40]Hello"},    {"[01:23.]Hello", 83000, "[01:23.00]Hello"},
+        {"[100:00.00]Spät", 6000000, "[100:00.00]Spät"}, {"[0:05]", 5000, "[00:05.00]"},
     };
     for (const Case& c : cases) {
         const LyricsText l = readLyrics(std::string("[00:00.00]\r\n") + c.line + "\r\n");
@@ -81,7 +77,9 @@ TEST(LyricsRead, PlainTextTitleCharsetAndLimits) {
     EXPECT_EQ(plain.lines, (std::vector<std::string>{"verborgen", "Eins", "Zwei"}));
     EXPECT_EQ(plain.timedCount, 0);
     // Windows-1252: "Grüße – schön" with an en dash.
-    const LyricsText w = readLyrics("Titel\r\n\r\nGr\xFC\xDF" "e \x96 sch\xF6n\r\n");
+    const LyricsText w = readLyrics(
+        "Titel\r\n\r\nGr\xFC\xDF"
+        "e \x96 sch\xF6n\r\n");
     EXPECT_EQ(w.lines[1], "Grüße – schön");
     // Lines are cut at 255 whole characters.
     std::string longLine;
@@ -104,7 +102,8 @@ TEST(LyricsRead, TagsNumbersAndSavedLines) {
     for (const auto& [ms, tag] : tags) EXPECT_EQ(lrczeit(ms), tag) << ms;
     EXPECT_EQ(wholeNumber("42"), 42);
     EXPECT_EQ(wholeNumber("2147483647"), 2147483647);
-    for (const char* no : {"4a", "", "99999999999", "2147483648", "-3", " 42"}) EXPECT_EQ(wholeNumber(no), std::nullopt) << no;
+    for (const char* no : {"4a", "", "99999999999", "2147483648", "-3", " 42"})
+        EXPECT_EQ(wholeNumber(no), std::nullopt) << no;
 
     // An editor-saved file reads back line for line, its title unchanged.
     const std::vector<std::string> list{"[00:00.00]", "[00:05.00]Eins", "untimed", "[00:09.50]Zwei", "[00:12.00]"};
@@ -128,8 +127,9 @@ struct KaraokeRig : SingaloRig {
         useFolder(1);
         start();
         // A fixed-pitch rule: every character is half the pixel height wide.
-        program->TextForm->setTextWidth(
-            [](const Font& f, const std::string& t) { return static_cast<int>(text::charCount(t)) * f.pixelHeight() / 2; });
+        program->TextForm->setTextWidth([](const Font& f, const std::string& t) {
+            return static_cast<int>(text::charCount(t)) * f.pixelHeight() / 2;
+        });
         EXPECT_TRUE(select("Lied"));
     }
     TTextForm& display() { return *program->TextForm; }
@@ -153,10 +153,13 @@ TEST(LyricsDisplay, TimedLinesStepByTimeAndTheLastOneStays) {
     // At the start: the empty arrow line, the first lines below it.
     EXPECT_EQ(rig.display().Text.lines(),
               (std::vector<std::string>{"", "->               <-", "Eins", "Zwei", "Drei", ""}));
-    const std::pair<std::int64_t, const char*> steps[] = {
-        {900, "->               <-"}, {1100, "->   Eins   <-"}, {2100, "->   Zwei   <-"}, {3100, "->   Drei   <-"},
-        // The last timed line stays: the display does not run empty.
-        {10000, "->   Drei   <-"}, {30000, "->   Drei   <-"}};
+    const std::pair<std::int64_t, const char*> steps[] = {{900, "->               <-"},
+                                                          {1100, "->   Eins   <-"},
+                                                          {2100, "->   Zwei   <-"},
+                                                          {3100, "->   Drei   <-"},
+                                                          // The last timed line stays: the display does not run empty.
+                                                          {10000, "->   Drei   <-"},
+                                                          {30000, "->   Drei   <-"}};
     std::int64_t now = 0;
     for (const auto& [at, line] : steps) {
         rig.advance(at - now);
@@ -195,7 +198,8 @@ TEST(LyricsDisplay, PlainTextStepsWithNextAndStaysAtTheLastLine) {
     EXPECT_EQ(rig.edit().LyricCount, 0);
     rig.advance(5000);  // nothing moves by itself
     EXPECT_EQ(rig.current(), "->               <-");
-    EXPECT_EQ(rig.display().Text.lines(), (std::vector<std::string>{"", "->               <-", "Eins", "Zwei", "", ""}));
+    EXPECT_EQ(rig.display().Text.lines(),
+              (std::vector<std::string>{"", "->               <-", "Eins", "Zwei", "", ""}));
     const char* after[] = {"->   Eins   <-", "->   Zwei   <-", "->   Zwei   <-", "->   Zwei   <-"};
     for (const char* line : after) {
         rig.form().NextBitBtn.click();

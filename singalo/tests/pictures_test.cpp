@@ -26,7 +26,8 @@ using Rgb = std::array<unsigned char, 3>;
 std::string tempDir() { return qb::testing::makeTempDir("pictures"); }
 
 void writeBytes(const std::string& path, const std::vector<unsigned char>& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 std::string jpeg(const std::string& path, int w, int h, Rgb c = {200, 100, 50}) {
@@ -158,8 +159,8 @@ TEST(PictureShow, TransitionsStepByStepWithExactMixes) {
     // "Blende": five steps of 200 ms, each mix truncated.
     f.Blendmodus = kBlende;
     f.zeichnebild(blue, false);
-    const std::pair<int, Rgb> blende[] = {{10, {162, 84, 46}},  {200, {124, 68, 42}}, {200, {86, 52, 38}},
-                                          {200, {48, 36, 34}},  {200, {10, 20, 30}}};
+    const std::pair<int, Rgb> blende[] = {
+        {10, {162, 84, 46}}, {200, {124, 68, 42}}, {200, {86, 52, 38}}, {200, {48, 36, 34}}, {200, {10, 20, 30}}};
     for (const auto& [ms, rgb] : blende) {
         loop.advance(ms);
         EXPECT_EQ(at(f, 20, 20), rgb) << f.Progress;
@@ -170,7 +171,7 @@ TEST(PictureShow, TransitionsStepByStepWithExactMixes) {
     f.Blendmodus = kAusEin;
     f.Schrittweite = 10;
     f.zeichnebild(red, false);
-    const Rgb ausEin[] = {{8, 16, 24}, {6, 12, 18}, {4, 8, 12},     {2, 4, 6},      {0, 0, 0},
+    const Rgb ausEin[] = {{8, 16, 24},  {6, 12, 18},  {4, 8, 12},    {2, 4, 6},     {0, 0, 0},
                           {40, 20, 10}, {80, 40, 20}, {120, 60, 30}, {160, 80, 40}, {200, 100, 50}};
     loop.advance(10);
     for (const Rgb& rgb : ausEin) {
@@ -303,7 +304,7 @@ TEST(PictureShowInSingalo, BilderBoxSetsTheTransitionAndRefusesBadSteps) {
         const char* zeit;
         int schrittweite, blendpause;
     };
-    const Case cases[] = {{2, "10", "2.0 s", 10, 200}, {0, "5", "0.5 s", 20, 100}, {1, "0", "1.5 s", 20, 100},
+    const Case cases[] = {{2, "10", "2.0 s", 10, 200}, {0, "5", "0.5 s", 20, 100},  {1, "0", "1.5 s", 20, 100},
                           {1, "x", "1.5 s", 20, 100},  {1, "-4", "1.0 s", 20, 100}, {1, "10", "abc", 10, 100}};
     for (const Case& c : cases) {
         f.BilderItem.click();

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     fs::create_directories(media + "Party Bilder 00");
     fs::create_directories(media + "Schlager");
     for (const char* name :
-         {"Anna_Berg_-_Sommerwind.mp3", "Die_Band_-_Tanz_&_Liebe.mp3", "Nachtfahrt_(Karaoke).mp4",
-          "Kaffeehaus.txt", "Zum_Schluss_-_Gute_Nacht.wav", "Party Bilder 00/Bild1.jpg", "Schlager/Hit.mp3"})
+         {"Anna_Berg_-_Sommerwind.mp3", "Die_Band_-_Tanz_&_Liebe.mp3", "Nachtfahrt_(Karaoke).mp4", "Kaffeehaus.txt",
+          "Zum_Schluss_-_Gute_Nacht.wav", "Party Bilder 00/Bild1.jpg", "Schlager/Hit.mp3"})
         std::ofstream(media + name) << "x";
 
     qb::DesktopServices desktop;
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     if (state == "karaoke") {
         const std::string lrc = home + "/Karaoke/Sommerwind.lrc";
         std::ofstream(lrc) << "[ti: Sommerwind]\r\n[00:00.00]\r\n[00:05.00]Der Wind weht warm\r\n"
-                              "[00:09.00]\xC3\xBC" "ber Felder und Meer\r\n"
+                              "[00:09.00]\xC3\xBC"
+                              "ber Felder und Meer\r\n"
                               "[00:13.00]Und wir singen zusammen bis der Morgen kommt und weiter\r\n"
                               "[00:18.00]Sommerwind\r\n[00:22.00]\r\n";
         program.EditForm->zeichnetext(lrc);
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
         const auto picture = [&](const std::string& path, QColor a, QColor b, int w, int h) {
             QImage image(w, h, QImage::Format_RGB32);
             QPainter p(&image);
-            for (int y = 0; y < h; y += 40) p.fillRect(0, y, w, 20, y / 40 % 2 ? a : b), p.fillRect(0, y + 20, w, 20, a);
+            for (int y = 0; y < h; y += 40)
+                p.fillRect(0, y, w, 20, y / 40 % 2 ? a : b), p.fillRect(0, y + 20, w, 20, a);
             p.setBrush(Qt::white);
             p.drawEllipse(w / 2 - h / 6, h / 3, h / 3, h / 3);
             p.end();
