@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <jpeglib.h>
-
 #include "platform/media/testing/jpeg_writer.h"
 #include "singalo/picture_show.h"
 #include "singalo/tbild_form.h"
@@ -43,39 +41,10 @@ std::string bmp(const std::string& path, int w, int h, Rgb c) {
     return path;
 }
 
-// A CMYK JPEG as Adobe programs write it (inverted values).
+// A CMYK JPEG as Adobe programs write it (inverted values: no black ink,
+// the colour's own bytes as the inverted cyan, magenta and yellow).
 std::string cmykJpeg(const std::string& path, int w, int h, Rgb rgb) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    c.write_Adobe_marker = TRUE;
-    jpeg_start_compress(&c, TRUE);
-    // K = 0 (inverted: 255), C, M, Y the complements of the colour (inverted back).
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
-    for (int x = 0; x < w; ++x) {
-        row[4 * x] = rgb[0];
-        row[4 * x + 1] = rgb[1];
-        row[4 * x + 2] = rgb[2];
-        row[4 * x + 3] = 255;
-    }
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    writeBytes(path, std::vector<unsigned char>(out, out + size));
-    std::free(out);
+    writeBytes(path, mediatest::encodeCmykJpeg(w, h, {rgb[0], rgb[1], rgb[2], 255}));
     return path;
 }
 
