@@ -31,6 +31,13 @@ void SingaloProgram::start() {
     BildForm->Schrittweite = m.Settings.schrittweite;
     BildForm->monitorCount = [this] { return static_cast<int>(screens_().size()); };
     BildForm->onStop = [&m] { m.StopItemClick(); };
+    BildForm->mouseFixed = [&m] { return m.MouseFixed; };
+    BildForm->mainScreenRight = [this] {
+        for (const ScreenInfo& s : screens_())
+            if (s.primary) return s.area.right;
+        return screens_().empty() ? 0 : screens_().front().area.right;
+    };
+    BildForm->moveMouse = moveMouse;
     EditForm = std::make_unique<TEditForm>(services, player_);
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>(services);

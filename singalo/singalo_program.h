@@ -28,6 +28,8 @@ public:
     void start();
     // How wide a text is drawn (the program passes the screen's fonts).
     TTextForm::TextWidth textWidth;
+    // Puts the mouse at desktop x, y (the program passes the desktop's).
+    std::function<void(int x, int y)> moveMouse;
 
     Services& services;
     std::unique_ptr<TWplForm> WplForm;

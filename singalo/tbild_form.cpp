@@ -34,6 +34,8 @@ TBildForm::TBildForm(EventLoop& loop, int width, int height)
         if (onStop) onStop();
     };
     onDblClick = Image.onDblClick;
+    onMouseMove = [this](ShiftState, int x, int y) { FormMouseMove(x, y); };
+    Image.onMouseMove = [this](ShiftState, int x, int y) { FormMouseMove(Image.left() + x, Image.top() + y); };
     resizeFrames();
 }
 
@@ -96,6 +98,12 @@ void TBildForm::BlendTimerTimer() {
     }
     const int took = static_cast<int>(loop_.monotonicMs() - started);
     BlendTimer.setInterval(std::max(kFirstStepMs, Blendpause - took));
+}
+
+void TBildForm::FormMouseMove(int x, int y) {
+    if (!mouseFixed || !mouseFixed() || !mainScreenRight || !moveMouse) return;
+    const int limit = mainScreenRight() - 10;
+    if (left() + x > limit) moveMouse(limit, top() + y);
 }
 
 void TBildForm::stopbild() {

@@ -25,6 +25,14 @@ public:
     // second screen); the main window's Stop, for a double-click.
     std::function<int()> monitorCount;
     std::function<void()> onStop;
+    // Mouse fixing: while mouseFixed() says so, a mouse that moves on this
+    // window is put back at x = mainScreenRight() − 10 (same y) by
+    // moveMouse (desktop coordinates; the desktop may refuse, as Wayland).
+    std::function<bool()> mouseFixed;
+    std::function<int()> mainScreenRight;
+    std::function<void(int x, int y)> moveMouse;
+    // The mouse at x, y of this window.
+    void FormMouseMove(int x, int y);
 
     // Blend to the picture file dname; verkaufen shows the sale notice.
     void zeichnebild(const std::string& dname, bool verkaufen);

@@ -206,6 +206,23 @@ TEST(PictureShow, StillPictureAtOnceStopHidesWithOneScreen) {
     EXPECT_TRUE(f.visible());  // the black background of the second screen
 }
 
+TEST(PictureShow, AFixedMouseIsPutBackOnTheMainScreen) {
+    VirtualLoop loop;
+    TBildForm f(loop, 1024, 768);
+    f.setBounds(1920, 0, 1024, 768);  // the projector right of a 1920 wide screen
+    bool fixed = false;
+    std::vector<std::pair<int, int>> moved;
+    f.mouseFixed = [&] { return fixed; };
+    f.mainScreenRight = [] { return 1920; };
+    f.moveMouse = [&](int x, int y) { moved.emplace_back(x, y); };
+    f.mouseMove({}, 5, 300);
+    EXPECT_TRUE(moved.empty());
+    fixed = true;
+    f.mouseMove({}, 5, 300);
+    f.Image.mouseMove({}, 500, 40);
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1910, 300}, {1910, 40}}));
+}
+
 // ---------------------------------------------------- the show in Singalo
 
 struct ShowRig : SingaloRig {
