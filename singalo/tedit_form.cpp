@@ -59,9 +59,9 @@ void TEditForm::zeichnetext(const std::string& dname) {
     LastTimed = -1;
     Loaded = false;
     TitleTag = " Title";
+    ListBox.items().clear();
     std::string bytes;
     if (!dname.empty() && isRegularFile(dname)) {
-        ListBox.items().clear();
         setTitle(fileName(dname));
         TitleTag = " " + fileName(dname);
         LyricFile = dname;

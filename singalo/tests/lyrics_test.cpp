@@ -287,6 +287,7 @@ TEST(LyricsEditor, NothingLoadedSavesNothingAndAFailedSaveSaysSo) {
     writeAll(rig.media + "/Xxx.lrc", "alt");
     e.zeichnetext(rig.media + "/fehlt.lrc");
     EXPECT_EQ(e.caption(), "Title");
+    EXPECT_EQ(e.ListBox.count(), 0);
     EXPECT_TRUE(e.visible());
     e.RecCheckBox.click();
     e.SaveBitBtn.click();
