@@ -1,5 +1,7 @@
 // Singalo: the karaoke and party player for a projector.
 #include <QApplication>
+#include <QCursor>
+#include <QWidget>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,6 +11,8 @@
 
 #include "platform/desktop/desktop_services.h"
 #include "platform/media/mpv_player.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/qt/video_display.h"
 #include "singalo/singalo_program.h"
@@ -50,6 +54,9 @@ int main(int argc, char** argv) {
 
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
     program.camera = &camera;
+    program.textWidth = [](const qb::Font& f, const std::string& t) { return qb::textWidth(f, t); };
+    // Under X11 the mouse can be put back; a Wayland desktop ignores it.
+    program.moveMouse = [](int x, int y) { QCursor::setPos(x, y); };
     program.start();
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
@@ -64,6 +71,12 @@ int main(int argc, char** argv) {
     desktop.view.viewOf(*program.WellenForm);
     if (cameraOptions.videoOutput == "libmpv")
         qb::attachVideoDisplay(desktop.view, program.KameraForm->KameraPanel, camera);
+    desktop.view.viewOf(*program.TextForm);
+    // Mouse fixing needs the moves over the picture window without a button.
+    qb::FormView& bild = desktop.view.viewOf(*program.BildForm);
+    for (const qb::Control* c : {static_cast<const qb::Control*>(program.BildForm.get()),
+                                 static_cast<const qb::Control*>(&program.BildForm->Image)})
+        if (QWidget* w = bild.widgetOf(*c)) w->setMouseTracking(true);
 
     // A projector plugged in or out while Singalo runs.
     const auto screensChanged = [&] { program.WplForm->screensChanged(); };

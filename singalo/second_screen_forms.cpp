@@ -17,19 +17,4 @@ void ProjectorForm::place(const ScreenList& screens) {
     setBounds(p.x, p.y, width(), height());
 }
 
-TTextForm::TTextForm(int width, int height, int fontSize) : ProjectorForm("TextForm", "Text", width, height) {
-    setColor(clNavy);
-    Font f = font();
-    f.size = fontSize;
-    setFont(f);
-}
-
-TEditForm::TEditForm() : Form("EditForm", "Text") {
-    setFormStyle(FormStyle::StayOnTop);
-    setClientSize(384, 262);
-    setLeft(10);
-    setTop(10);
-    setVisible(false);
-}
-
 }  // namespace qb::singalo

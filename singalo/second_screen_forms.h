@@ -1,14 +1,14 @@
 #pragma once
 // The windows Singalo makes after its main window, in this order: TBildForm
-// (picture show), TEditForm (lyrics list), TJNForm, TAboutBox, TKameraForm
-// (camera), TWellenForm (visualisations), TTextForm (karaoke display),
-// TVZForm (video marks, tvz_form.h). Each reads the projector size and font size of the
-// main window's settings when it is made.
+// (picture show, tbild_form.h), TEditForm (lyrics list, tedit_form.h),
+// TJNForm, TAboutBox, TKameraForm (camera, tkamera_form.h), TWellenForm
+// (visualisations, twellen_form.h), TTextForm (karaoke display,
+// ttext_form.h), TVZForm (video marks, tvz_form.h). Each reads the projector
+// size and font size of the main window's settings when it is made.
 //
 // The windows on the projector are borderless and black, sized Bildbreite ×
 // Bildhoehe and placed at the top left of the second screen. What they draw
-// comes with their own parts of the program; here they are the empty
-// windows the main window shows, hides and sizes.
+// comes with their own files; here is what they share.
 //
 // Everything runs on the user-interface thread.
 
@@ -26,22 +26,6 @@ public:
     virtual void setgroesse(int width, int height);
     // To the projector's top left (secondScreenOrigin, as Kinolux).
     void place(const ScreenList& screens);
-};
-
-class TBildForm : public ProjectorForm {
-public:
-    TBildForm(int width, int height) : ProjectorForm("BildForm", "Bilder", width, height) {}
-};
-
-class TTextForm : public ProjectorForm {
-public:
-    TTextForm(int width, int height, int fontSize);
-};
-
-// The lyrics list of the operator, on the main screen, always on top.
-class TEditForm : public Form {
-public:
-    TEditForm();
 };
 
 }  // namespace qb::singalo

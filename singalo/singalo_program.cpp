@@ -25,8 +25,20 @@ void SingaloProgram::start() {
     WplForm->FormCreate();
     // Each later window takes the projector and font size of the settings.
     TWplForm& m = *WplForm;
-    BildForm = std::make_unique<TBildForm>(m.Bildbreite, m.Bildhoehe);
-    EditForm = std::make_unique<TEditForm>();
+    BildForm = std::make_unique<TBildForm>(*services.loop, m.Bildbreite, m.Bildhoehe);
+    BildForm->Blendmodus = m.Settings.blendmodus;
+    BildForm->Blendpause = m.Settings.blendpause;
+    BildForm->Schrittweite = m.Settings.schrittweite;
+    BildForm->monitorCount = [this] { return static_cast<int>(screens_().size()); };
+    BildForm->onStop = [&m] { m.StopItemClick(); };
+    BildForm->mouseFixed = [&m] { return m.MouseFixed; };
+    BildForm->mainScreenRight = [this] {
+        for (const ScreenInfo& s : screens_())
+            if (s.primary) return s.area.right;
+        return screens_().empty() ? 0 : screens_().front().area.right;
+    };
+    BildForm->moveMouse = moveMouse;
+    EditForm = std::make_unique<TEditForm>(services, player_);
     JNForm = std::make_unique<TJNForm>();
     AboutBox = std::make_unique<TAboutBox>(services);
     KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
@@ -37,13 +49,16 @@ void SingaloProgram::start() {
     WellenForm = std::make_unique<TWellenForm>(services, m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     VZForm = std::make_unique<TVZForm>(m, *services.dialogs);
+    EditForm->connect(TextForm.get());
+    TextForm->connect(
+        {EditForm.get(), &player_, services.messages, [&m] { return m.OpenDialog.initialDir; }, textWidth});
     const SingaloSettings& s = m.Settings;
     EditForm->setBounds(s.editLeft, s.editTop, s.editWidth > 0 ? s.editWidth : EditForm->width(),
                         s.editHeight > 0 ? s.editHeight : EditForm->height());
     VZForm->setBounds(s.vzLeft, s.vzTop, s.vzWidth > 0 ? s.vzWidth : VZForm->width(),
                       s.vzHeight > 0 ? s.vzHeight : VZForm->height());
-    m.setCompanions({BildForm.get(), EditForm.get(), JNForm.get(), AboutBox.get(), KameraForm.get(),
-                     WellenForm.get(), TextForm.get(), VZForm.get()});
+    m.setCompanions({BildForm.get(), EditForm.get(), JNForm.get(), AboutBox.get(), KameraForm.get(), WellenForm.get(),
+                     TextForm.get(), VZForm.get()});
     m.screensChanged();  // the projector windows to the second screen
     m.afterClose = [this](Form&) { services.loop->quit(0); };
     m.show();

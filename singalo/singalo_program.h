@@ -12,6 +12,9 @@
 #include "shared/forms/jn_form.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tbild_form.h"
+#include "singalo/tedit_form.h"
+#include "singalo/ttext_form.h"
 #include "singalo/tkamera_form.h"
 #include "singalo/twellen_form.h"
 #include "singalo/twpl_form.h"
@@ -25,6 +28,10 @@ public:
 
     // Make every window and show the main one.
     void start();
+    // How wide a text is drawn (the program passes the screen's fonts).
+    TTextForm::TextWidth textWidth;
+    // Puts the mouse at desktop x, y (the program passes the desktop's).
+    std::function<void(int x, int y)> moveMouse;
 
     Services& services;
     std::unique_ptr<TWplForm> WplForm;

@@ -2,8 +2,14 @@
 // reading one folder, the navigation and the title list's mouse and keys.
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
+#include "platform/controls/dialogs.h"
 #include "platform/core/text.h"
+#include "platform/system/known_folders.h"
+#include "shared/protocol/captions.h"
 #include "singalo/twpl_form.h"
 
 namespace qb::singalo {
@@ -115,5 +121,20 @@ void TWplForm::TitelListBoxDblClick() {
 }
 
 void TWplForm::TitelListBoxExit() { DoubleClickArmed = false; }
+
+void TWplForm::offerDemoFolder() {
+    if (!svc_.folders || !svc_.dialogs) return;
+    for (const std::string& o : Ordner)
+        if (!o.empty()) return;
+    const std::optional<std::string> music = svc_.folders->music();
+    if (!music) return;
+    const std::string karaoke = *music + "/Quillbrook Demo/Karaoke/";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(karaoke, ec)) return;
+    const int answer = svc_.dialogs->messageBox(
+        "Es ist noch kein Ordner gewählt. Den Karaoke-Ordner der Demo-Bibliothek öffnen?\n" + karaoke,
+        protocol::caption::Singalo, MsgButtons::YesNo, MsgIcon::Question);
+    if (answer == mrYes) Ordner[0] = karaoke;
+}
 
 }  // namespace qb::singalo

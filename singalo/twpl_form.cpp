@@ -16,6 +16,9 @@
 #include "shared/protocol/senders.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tbild_form.h"
+#include "singalo/tedit_form.h"
+#include "singalo/ttext_form.h"
 #include "singalo/tkamera_form.h"
 #include "singalo/twellen_form.h"
 
@@ -62,6 +65,7 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       screens_(std::move(screenSource)) {
     setVisible(false);
     designControls();
+    designBilderBox();
     designMenus();
     wire();
 }
@@ -148,6 +152,7 @@ void TWplForm::FormCreate() {
     readSettings();
     Handle = svc_.messages->registerWindow(protocol::caption::Singalo,
                                            [this](const WindowMessage& m) { return windowMessage(m); });
+    offerDemoFolder();
     ordnerliste();
     OpenDialog.filter =
         "Musik und Video-Dateien(*.wav;*.mp*)|*.wav;*.mp*|Ordner 2(*.wav;*.mp*)|*.wav;*.mp*|"
@@ -193,6 +198,11 @@ void TWplForm::writeSettings() {
     s.bildbreite = Bildbreite;
     s.bildhoehe = Bildhoehe;
     s.schriftgr = Schriftgr;
+    if (companions_.bild) {
+        s.blendmodus = companions_.bild->Blendmodus;
+        s.blendpause = companions_.bild->Blendpause;
+        s.schrittweite = companions_.bild->Schrittweite;
+    }
     if (companions_.edit) {
         const Form& f = *companions_.edit;
         s.editTop = f.top(), s.editLeft = f.left(), s.editHeight = f.height(), s.editWidth = f.width();
@@ -331,12 +341,7 @@ void TWplForm::KaraokeschriftItemClick() {
     FontDialog.font.size = Schriftgr;
     if (!FontDialog.execute(*svc_.dialogs)) return;
     Schriftgr = FontDialog.font.size;
-    if (companions_.text) {
-        Font f = companions_.text->font();
-        f.size = Schriftgr;
-        f.bold = f.italic = f.underline = false;  // plain text
-        companions_.text->setFont(f);
-    }
+    if (companions_.text) companions_.text->setSchriftgr(Schriftgr);  // plain text
     if (companions_.wellen) companions_.wellen->setSchriftgr(Schriftgr);
 }
 
@@ -345,7 +350,10 @@ void TWplForm::MausfestItemClick() {
     MausfestLabel.setVisible(MouseFixed);
 }
 
-void TWplForm::KaufenItemClick() { KaufenLabel.setVisible(!KaufenLabel.visible()); }
+void TWplForm::KaufenItemClick() {
+    KaufenLabel.setVisible(!KaufenLabel.visible());
+    if (companions_.bild) companions_.bild->KaufenLabel.setVisible(KaufenLabel.visible());
+}
 
 void TWplForm::TextItemClick() {
     if (companions_.edit) companions_.edit->show();

@@ -116,6 +116,9 @@ public:
 
     // --- folders and titles (twpl_folders.cpp) ---
     void ordnerliste();
+    // First start without any root folder: offer the karaoke folder of the
+    // demo library when there is one.
+    void offerDemoFolder();
     void ordnerlesen(const std::string& folder);
     void OrdnerZurueckItemClick();
     void OrdnerVorItemClick();
@@ -175,6 +178,16 @@ public:
     // The still picture behind an announced video (twpl_resume_targets.cpp);
     // the camera and visualisation it may start again are in twpl_wave.cpp.
     void standbildzeigen(const std::string& path);
+
+    // --- picture show (twpl_pictures.cpp) ---
+    void BilderTimerTimer();
+    void BilderItemClick();
+    void BilderOKButtonClick();
+    void BilderAbbrButtonClick();
+    // The interval a picture of that file name stays: "ZX" and a digit d
+    // gives d × PicturePause, "ZX" and anything else keeps current, no
+    // "ZX" gives PicturePause.
+    int pictureInterval(const std::string& path, int current) const;
 
     // --- time code (twpl_udp.cpp) ---
     void UDPItemClick();
@@ -351,11 +364,22 @@ public:
     Button BeamerOKButton{&BeamerGroupBox, "BeamerOKButton", "OK"};
     Button BeamerAbbrButton{&BeamerGroupBox, "BeamerAbbrButton", "&Abbr."};
 
+    // "Bilder": the transition between pictures.
+    GroupBox BilderGroupBox{this, "BilderGroupBox", "Bilder"};
+    RadioGroup ModusRadioGroup{&BilderGroupBox, "ModusRadioGroup", "Übergang"};
+    Label SchritteLabel{&BilderGroupBox, "SchritteLabel", "Schritte"};
+    ComboBox SchritteComboBox{&BilderGroupBox, "SchritteComboBox"};
+    Label ZeitLabel{&BilderGroupBox, "ZeitLabel", "Zeit"};
+    ComboBox ZeitComboBox{&BilderGroupBox, "ZeitComboBox"};
+    Button BilderOKButton{&BilderGroupBox, "BilderOKButton", "&OK"};
+    Button BilderAbbrButton{&BilderGroupBox, "BilderAbbrButton", "&Abbr."};
+
     qb::Timer CheckTimer;
     qb::Timer BilderTimer;
 
 private:
     void designControls();
+    void designBilderBox();  // twpl_pictures.cpp
     void designMenus();
     void wire();
     void readSettings();

@@ -8,6 +8,9 @@
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/tbild_form.h"
+#include "singalo/tedit_form.h"
+#include "singalo/ttext_form.h"
 #include "singalo/tkamera_form.h"
 #include "singalo/twellen_form.h"
 #include "singalo/twpl_form.h"
@@ -46,6 +49,7 @@ void TWplForm::musikstart() {
     if (entry->path.empty()) {
         // A picture entry: the show starts with its first picture.
         PictureList = entry->pictureList;
+        BilderTimerTimer();
         BilderTimer.setEnabled(true);
     } else {
         switch (mediaClassOf(entry->path)) {
@@ -55,6 +59,8 @@ void TWplForm::musikstart() {
                 break;
             default: startVideo(*entry); break;
         }
+        if (!LyricsFile.empty() && companions_.edit) companions_.edit->zeichnetext(LyricsFile);
+        if (!StillPicture.empty() && companions_.bild) companions_.bild->zeichnebild(StillPicture);
     }
     NextBitBtn.setEnabled(true);
     StopBitBtn.setEnabled(true);
@@ -122,7 +128,12 @@ void TWplForm::musikstop() {
     if (companions_.wellen) companions_.wellen->stopwelle();
     if (companions_.kamera) companions_.kamera->kameratrennen();
     if (companions_.kamera) companions_.kamera->hide();
-    if (companions_.edit) companions_.edit->hide();
+    if (companions_.bild) companions_.bild->stopbild();
+    if (companions_.text) companions_.text->stoptext();
+    if (companions_.edit) {
+        companions_.edit->hideUnlessRecording();
+        companions_.edit->resetTiming();
+    }
     DoubleClickArmed = false;
     if (UdpActive) udpsenden("S=Stop");
 
@@ -180,6 +191,7 @@ void TWplForm::CheckTimerTimer() {
         return;
     }
     const std::int64_t p = player_.positionMs();
+    if (companions_.edit) companions_.edit->lyricsStep(p);
     if (p % 250 >= 125) {
         DisplayLatch = false;
     } else if (!DisplayLatch) {
@@ -241,8 +253,11 @@ void TWplForm::LsCheckBoxClick() {
 
 void TWplForm::NextItemClick() {
     if (NextIsVolume) return;
-    // The next picture (while a show runs) or the next line of the lyrics
-    // come with the picture and lyrics windows.
+    if (BilderTimer.enabled()) {
+        BilderTimerTimer();
+        return;
+    }
+    if (companions_.edit) companions_.edit->nextLine();
 }
 
 void TWplForm::NextBitBtnMouseDown() {

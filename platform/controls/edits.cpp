@@ -276,6 +276,17 @@ void Memo::setLineColor(int index, Color c) {
     changed(change::Text);
 }
 
+int RichEdit::lineFontSize(int index) const {
+    if (index < 0 || index >= static_cast<int>(lineSizes_.size())) return 0;
+    return lineSizes_[static_cast<std::size_t>(index)];
+}
+
+void RichEdit::setLineFontSizes(std::vector<int> sizes) {
+    if (sizes == lineSizes_) return;
+    lineSizes_ = std::move(sizes);
+    changed(change::Text);
+}
+
 void Memo::userEdited(std::string_view t, int caret) {
     if (!enabledInTree() || readOnly_) return;
     std::vector<std::string> l = text::splitLines(t);

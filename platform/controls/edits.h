@@ -131,11 +131,19 @@ private:
     int selLength_ = 0;
 };
 
-// A memo shown with per-line colours.
+// A memo shown with per-line colours and per-line font sizes.
 class RichEdit : public Memo {
 public:
     RichEdit(Control* parent, std::string name);
     ControlKind kind() const override { return ControlKind::RichEdit; }
+
+    // Font size in points of line index (0: the control's font). Sizes go by
+    // index and are set after the lines; they do not move with edits.
+    int lineFontSize(int index) const;
+    void setLineFontSizes(std::vector<int> sizes);
+
+private:
+    std::vector<int> lineSizes_;
 };
 
 }  // namespace qb

@@ -78,6 +78,19 @@ private:
     std::vector<std::uint64_t> counts_;
 };
 
+// CMYK pixels (4 bytes each) to RGB (3 bytes each) in place, from the left.
+void cmykToRgb(unsigned char* line, int w, bool inverted) {
+    for (int x = 0; x < w; ++x) {
+        const unsigned char* in = line + static_cast<std::size_t>(x) * 4;
+        unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        unsigned char* out = line + static_cast<std::size_t>(x) * 3;
+        out[0] = static_cast<unsigned char>(c * k / 255);
+        out[1] = static_cast<unsigned char>(m * k / 255);
+        out[2] = static_cast<unsigned char>(y * k / 255);
+    }
+}
+
 // Everything with a destructor lives in State, made before the jump target
 // and freed after it, so that leaving by longjmp skips no destructor.
 struct State {
@@ -88,7 +101,8 @@ struct State {
 
 }  // namespace
 
-Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth, int maxHeight) {
+Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth, int maxHeight, bool* complete) {
+    if (complete) *complete = false;
     if (!data || size < 4) return {};
     jpeg_decompress_struct info{};
     ErrorJump err{};
@@ -123,22 +137,37 @@ Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth, int
             break;
         }
     }
-    info.out_color_space = JCS_RGB;
+    // libjpeg gives CMYK only as CMYK: it is turned into RGB row by row.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool inverted = info.saw_Adobe_marker;  // Adobe writes CMYK inverted
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
     assert(w >= shownW && h >= shownH);
     state->picture.setSize(std::min(w, shownW), std::min(h, shownH), clBlack);
-    state->line.resize(static_cast<std::size_t>(w) * 3);
+    state->line.resize(static_cast<std::size_t>(w) * (cmyk ? 4 : 3));
     state->averager = std::make_unique<RowAverager>(w, h, state->picture);
     while (info.output_scanline < info.output_height) {
         const int y = static_cast<int>(info.output_scanline);
         JSAMPROW row = state->line.data();
         jpeg_read_scanlines(&info, &row, 1);
+        if (cmyk) cmykToRgb(state->line.data(), w, inverted);
+        if (w == shownW && h == shownH) {
+            // Shown at the decoded size: the row as it is.
+            std::uint32_t* out = state->picture.row(y);
+            const unsigned char* p = state->line.data();
+            for (int x = 0; x < w; ++x, p += 3)
+                out[x] = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+            continue;
+        }
         state->averager->add(y, state->line.data());
     }
     state->averager->flush();
     jpeg_finish_decompress(&info);
+    // A cut or damaged picture decodes with warnings (the gaps grey).
+    const bool whole = err.mgr.num_warnings == 0;
     jpeg_destroy_decompress(&info);
+    if (complete) *complete = whole;
     Bitmap picture = std::move(state->picture);
     delete state;
     return picture;

@@ -20,7 +20,10 @@ inline constexpr long long kMaxJpegPixels = 100'000'000;
 // An empty bitmap when the data is not a JPEG picture or declares a size
 // beyond the limits; a picture cut off after its header decodes as far as
 // its data goes (the rest grey). maxWidth and maxHeight (0: no bound) give the
-// box: the result keeps the picture's aspect and fits into it.
-Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth = 0, int maxHeight = 0);
+// box: the result keeps the picture's aspect and fits into it. Greyscale and
+// CMYK pictures come out in colour pixels like the others. complete (when
+// given) tells whether the data decoded without any damage or gap.
+Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int maxWidth = 0, int maxHeight = 0,
+                  bool* complete = nullptr);
 
 }  // namespace qb

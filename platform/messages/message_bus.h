@@ -51,6 +51,14 @@ public:
     // or 0 when the receiver is not reachable.
     virtual std::int32_t sendMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) = 0;
 
+    // sendMessage that waits at most timeoutMs for the answer (a receiver that
+    // hangs must not stop the sender long); 0 when it did not answer in time.
+    // An in-process receiver answers at once.
+    virtual std::int32_t sendMessageWithin(WindowHandle to, std::uint32_t wParam, std::int32_t lParam, int timeoutMs) {
+        (void)timeoutMs;
+        return sendMessage(to, wParam, lParam);
+    }
+
     // WM_COPYDATA: text cut to 254 bytes at a whole character, zero-filled to
     // 255 bytes; waits until the receiver has taken it. False when unreachable.
     virtual bool sendCopyData(WindowHandle to, WindowHandle from, std::string_view text) = 0;

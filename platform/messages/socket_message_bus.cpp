@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -340,7 +341,7 @@ struct SocketMessageBus::Impl {
         return pushOut(to);
     }
 
-    std::optional<std::int32_t> send(WindowHandle to, WindowMessage msg) {
+    std::optional<std::int32_t> send(WindowHandle to, WindowMessage msg, int timeoutMs = -1) {
         if (to == 0) return std::nullopt;
         msg.synchronous = true;
         if (auto w = windows.find(to); w != windows.end()) {
@@ -350,7 +351,7 @@ struct SocketMessageBus::Impl {
         Outgoing* o = connectionTo(to);
         if (!o) return std::nullopt;
         o->out += messages::encodeFrame(msg);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(opt.sendTimeoutMs);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs >= 0 ? timeoutMs : opt.sendTimeoutMs);
         for (;;) {
             if (!pushOut(to)) return std::nullopt;
             if (o->pending() == 0) break;
@@ -499,6 +500,15 @@ std::optional<std::int32_t> SocketMessageBus::trySendMessage(WindowHandle to, st
     m.wParam = wParam;
     m.lParam = lParam;
     return impl_->send(to, std::move(m));
+}
+
+std::int32_t SocketMessageBus::sendMessageWithin(WindowHandle to, std::uint32_t wParam, std::int32_t lParam,
+                                                 int timeoutMs) {
+    WindowMessage m;
+    m.kind = MessageKind::PlayerCmd;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return impl_->send(to, std::move(m), std::max(timeoutMs, 0)).value_or(0);
 }
 
 bool SocketMessageBus::sendCopyData(WindowHandle to, WindowHandle from, std::string_view text) {

@@ -49,6 +49,7 @@ public:
     bool postMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) override;
     std::int32_t sendMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) override;
     bool sendCopyData(WindowHandle to, WindowHandle from, std::string_view text) override;
+    std::int32_t sendMessageWithin(WindowHandle to, std::uint32_t wParam, std::int32_t lParam, int timeoutMs) override;
 
     // sendMessage that tells a failed send from an answer of 0: nullopt when
     // the window is unknown, vanished or did not answer within sendTimeoutMs.

@@ -204,7 +204,9 @@ protected:
                 if (i == 0) c.setBlockFormat(block);
                 else c.insertBlock(block);
                 QTextCharFormat f;
-                f.setFont(toQFont(rich_.font()));
+                Font lf = rich_.font();
+                if (const int size = rich_.lineFontSize(i); size > 0) lf.size = size;
+                f.setFont(toQFont(lf));
                 const Color lc = rich_.lineColor(i);
                 f.setForeground(toQColor(lc == clNone ? rich_.font().color : lc));
                 c.insertText(qs(rich_.lines()[static_cast<std::size_t>(i)]), f);

@@ -1,8 +1,11 @@
 #include "platform/qt/qt_convert.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 namespace qb {
+
+int textWidth(const Font& f, const std::string& text) { return QFontMetrics(toQFont(f)).horizontalAdvance(qs(text)); }
 
 QFont toQFont(const Font& f) {
     QFont q(qs(f.name));

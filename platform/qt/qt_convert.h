@@ -24,6 +24,9 @@ QFont toQFont(const Font& f);
 // The colour is not part of a QFont: it is taken from keepColor.
 Font fromQFont(const QFont& f, Color keepColor);
 
+// The width in pixels of text drawn in font f on this display.
+int textWidth(const Font& f, const std::string& text);
+
 // The key code of a key event (0 for keys without one) and the shift state of
 // its modifiers.
 int keyOf(const QKeyEvent& e);

@@ -41,7 +41,9 @@ bool postToInRange(MessageBus& bus, const char* caption, std::uint32_t code, std
 std::optional<std::int32_t> sendScintaraNumber(MessageBus& bus, std::int32_t number) {
     const WindowHandle to = findInRange(bus, caption::Scintara);
     if (to == 0) return std::nullopt;
-    return bus.sendMessage(to, scintara_cmd::Number, number);
+    // The answer is not used: a display that hangs holds the karaoke up for
+    // a quarter of a second at most.
+    return bus.sendMessageWithin(to, scintara_cmd::Number, number, kScintaraWaitMs);
 }
 
 bool wakeFirstInstance(MessageBus& bus) { return sendTo(bus, caption::InfoOrvelia, info_cmd::ToFront).has_value(); }

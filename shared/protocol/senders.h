@@ -36,7 +36,9 @@ constexpr bool handleInRange(WindowHandle h) { return h >= 1 && h <= 1999999999u
 WindowHandle findInRange(MessageBus& bus, const char* caption);
 bool postToInRange(MessageBus& bus, const char* caption, std::uint32_t code, std::int32_t lParam = 0);
 
-// Singalo to "Scintara": the number of the current lyrics line, synchronously.
+// Singalo to "Scintara": the number of the current lyrics line, synchronously,
+// waiting at most kScintaraWaitMs for the answer.
+constexpr int kScintaraWaitMs = 250;
 std::optional<std::int32_t> sendScintaraNumber(MessageBus& bus, std::int32_t number);
 
 // A starting Tonello: when an "Info Orvelia" exists, send it code 99 and

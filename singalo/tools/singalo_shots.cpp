@@ -1,5 +1,5 @@
 // Singalo shown in one state and grabbed into a PNG, for screenshots:
-//   qb_singalo_shots main|beamer|marks|announced|oszi4|wolke2|testbild|kamera out.png
+//   qb_singalo_shots main|beamer|marks|announced|oszi4|wolke2|testbild|kamera|karaoke|blend out.png
 // It runs the real program (real windows, settings in the caller's home)
 // over a folder "Karaoke" of the caller's home with a few titles (empty
 // files: nothing is played), a sub-folder and a picture folder, then grabs
@@ -10,8 +10,13 @@
 // nothing); "oszi4" and "wolke2" the visualisation of a generated tone (a
 // 441 Hz sine swelling and fading over two seconds, fed in place of the
 // sound input), "wolke2" with an advert line; "testbild" the test picture at
-// 1280 × 720; "kamera" the camera window on libmpv's test source.
+// 1280 × 720; "kamera" the camera window on libmpv's test source; "karaoke":
+// the lyrics display with its current line and a line too long for the
+// screen's width at the karaoke size; "blend": the picture window half-way
+// through a blend, with the sale notice.
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -29,6 +34,7 @@
 #include "platform/core/event_loop.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/media/mpv_player.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/settings/settings_key.h"
 #include "platform/qt/video_display.h"
@@ -67,7 +73,7 @@ struct ToneInput final : qb::singalo::WaveInput {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: qb_singalo_shots main|beamer|marks|announced out.png\n");
+        std::fprintf(stderr, "usage: qb_singalo_shots main|beamer|marks|announced|oszi4|wolke2|testbild|kamera|karaoke|blend out.png\n");
         return 2;
     }
     const std::string state = argv[1];
@@ -82,8 +88,8 @@ int main(int argc, char** argv) {
     if (!fs::create_directories(media + "Party Bilder 00", ec) && ec) return 1;
     if (!fs::create_directories(media + "Schlager", ec) && ec) return 1;
     for (const char* name :
-         {"Anna_Berg_-_Sommerwind.mp3", "Die_Band_-_Tanz_&_Liebe.mp3", "Nachtfahrt_(Karaoke).mp4",
-          "Kaffeehaus.txt", "Zum_Schluss_-_Gute_Nacht.wav", "Party Bilder 00/Bild1.jpg", "Schlager/Hit.mp3"})
+         {"Anna_Berg_-_Sommerwind.mp3", "Die_Band_-_Tanz_&_Liebe.mp3", "Nachtfahrt_(Karaoke).mp4", "Kaffeehaus.txt",
+          "Zum_Schluss_-_Gute_Nacht.wav", "Party Bilder 00/Bild1.jpg", "Schlager/Hit.mp3"})
         std::ofstream(media + name) << "x";
     std::ofstream(media + "Nachtfahrt_(Karaoke).txt", std::ios::binary)
         << "00:12.0 Intro\r\n01:23.4 Chorus\r\n02:47.0 Solo Gitarre\r\n04:05.5 Zugabe\r\n105:07.5 Ende\r\n";
@@ -107,9 +113,13 @@ int main(int argc, char** argv) {
     qb::MpvPlayer camera(cameraOptions);
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
     program.camera = &camera;
+    program.textWidth = [](const qb::Font& font, const std::string& t) { return qb::textWidth(font, t); };
     program.start();
     desktop.view.show(*program.WplForm);
     desktop.view.viewOf(*program.WellenForm);
+    desktop.view.viewOf(*program.TextForm);
+    desktop.view.viewOf(*program.BildForm);
+    desktop.view.viewOf(*program.EditForm);
     desktop.view.viewOf(*program.KameraForm);
     qb::attachVideoDisplay(desktop.view, program.KameraForm->KameraPanel, camera);
     qb::singalo::TWplForm& f = *program.WplForm;
@@ -138,6 +148,39 @@ int main(int argc, char** argv) {
     if (state == "kamera") {
         program.KameraForm->source = "av://lavfi:testsrc2=size=1280x720:rate=25";
         f.KameraItem.click();
+    }
+    if (state == "karaoke") {
+        const std::string lrc = home + "/Karaoke/Sommerwind.lrc";
+        std::ofstream(lrc) << "[ti: Sommerwind]\r\n[00:00.00]\r\n[00:05.00]Der Wind weht warm\r\n"
+                              "[00:09.00]\xC3\xBC"
+                              "ber Felder und Meer\r\n"
+                              "[00:13.00]Und wir singen zusammen bis der Morgen kommt und weiter\r\n"
+                              "[00:18.00]Sommerwind\r\n[00:22.00]\r\n";
+        program.EditForm->zeichnetext(lrc);
+        program.TextForm->setauswahl(2);
+    }
+    if (state == "blend") {
+        // Two pictures: a sunset of warm stripes and a blue one with a circle.
+        const auto picture = [&](const std::string& path, QColor a, QColor b, int w, int h) {
+            QImage image(w, h, QImage::Format_RGB32);
+            QPainter p(&image);
+            for (int y = 0; y < h; y += 40)
+                p.fillRect(0, y, w, 20, y / 40 % 2 ? a : b), p.fillRect(0, y + 20, w, 20, a);
+            p.setBrush(Qt::white);
+            p.drawEllipse(w / 2 - h / 6, h / 3, h / 3, h / 3);
+            p.end();
+            image.save(QString::fromStdString(path), "JPEG", 90);
+            return path;
+        };
+        qb::singalo::TBildForm& b = *program.BildForm;
+        b.Blendmodus = 0;
+        b.zeichnebild(picture(home + "/Karaoke/a.jpg", QColor(240, 120, 30), QColor(200, 40, 60), 1024, 768), false);
+        qb::singleShot(desktop.loop, 100, [&, picture] {
+            b.Blendmodus = 1;
+            b.Schrittweite = 50;
+            b.Blendpause = 60000;  // stays half-way
+            b.zeichnebild(picture(home + "/Karaoke/b.jpg", QColor(20, 60, 200), QColor(20, 160, 200), 800, 600), true);
+        });
     }
 
     int rc = 1;

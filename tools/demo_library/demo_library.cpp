@@ -143,33 +143,12 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
             error = program + " cannot be started";
     };
 
-    for (const DemoTitle& t : demoTitles()) {
-        if (!error.empty()) break;
-        const fs::path dir = staging / t.folder;
-        fs::create_directories(dir, ec);
-        const fs::path mp3 = dir / t.fileName();
-        if (t.companionVideo) {
-            // The video the companion file announces, as long as the title;
-            // without ffmpeg the title has neither.
-            const fs::path video = fs::path(mp3).replace_extension(".mp4");
-            const fs::path ini = fs::path(mp3).replace_extension(".ini");
-            const std::string source =
-                "gradients=s=480x270:r=15:n=3:speed=0.02:d=" + std::to_string(static_cast<int>(t.seconds()) + 1);
-            start("ffmpeg",
-                  {"-nostdin", "-v", "error", "-f", "lavfi", "-i", QString::fromStdString(source), "-c:v", "libx264",
-                   "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-y", QString::fromStdString(video.string())},
-                  "ffmpeg (" + video.filename().string() + ")", {}, {video, ini});
-            // Where it will be once the library is in place.
-            std::error_code relEc;
-            const fs::path finalVideo = target / fs::relative(video, staging, relEc);
-            if (relEc) return fail("cannot place the video of " + t.fileName());
-            if (!writeText(ini, crlf({"Video=" + finalVideo.string(), "Intro=0"})))
-                return fail("cannot write the companion file of " + t.fileName());
-        }
+    // A title synthesised and encoded with its tags by lame.
+    auto encode = [&](const DemoTitle& t, const fs::path& mp3) {
         const std::vector<std::int16_t> pcm = renderTitle(t);
-        const fs::path raw = dir / (t.fileName() + ".raw");
+        const fs::path raw = mp3.parent_path() / (t.fileName() + ".raw");
         if (!writeText(raw, std::string(reinterpret_cast<const char*>(pcm.data()), pcm.size() * sizeof(std::int16_t))))
-            return fail("cannot write " + raw.string());
+            return false;
         start("lame",
               {"--quiet",
                "-r",
@@ -203,8 +182,88 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
                QString::fromStdString(raw.string()),
                QString::fromStdString(mp3.string())},
               "lame (" + t.fileName() + ")", raw);
+        return true;
+    };
+
+    for (const DemoTitle& t : demoTitles()) {
+        if (!error.empty()) break;
+        const fs::path dir = staging / t.folder;
+        fs::create_directories(dir, ec);
+        const fs::path mp3 = dir / t.fileName();
+        if (t.companionVideo) {
+            // The video the companion file announces, as long as the title;
+            // without ffmpeg the title has neither.
+            const fs::path video = fs::path(mp3).replace_extension(".mp4");
+            const fs::path ini = fs::path(mp3).replace_extension(".ini");
+            const std::string source =
+                "gradients=s=480x270:r=15:n=3:speed=0.02:d=" + std::to_string(static_cast<int>(t.seconds()) + 1);
+            start("ffmpeg",
+                  {"-nostdin", "-v", "error", "-f", "lavfi", "-i", QString::fromStdString(source), "-c:v", "libx264",
+                   "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-y", QString::fromStdString(video.string())},
+                  "ffmpeg (" + video.filename().string() + ")", {}, {video, ini});
+            // Where it will be once the library is in place.
+            std::error_code relEc;
+            const fs::path finalVideo = target / fs::relative(video, staging, relEc);
+            if (relEc) return fail("cannot place the video of " + t.fileName());
+            if (!writeText(ini, crlf({"Video=" + finalVideo.string(), "Intro=0"})))
+                return fail("cannot write the companion file of " + t.fileName());
+        }
+        if (!encode(t, mp3)) return fail("cannot write the sound of " + t.fileName());
         ++r.titles;
     }
+    // Singalo's karaoke folder: the songs with their lyrics, a picture folder
+    // of several sizes (a photo larger than any projector among them) and a
+    // short video; the pictures and the video only when ffmpeg is there.
+    const fs::path karaoke = staging / "Karaoke";
+    fs::create_directories(karaoke / "Party BILDER", ec);
+    for (const KaraokeSong& song : karaokeSongs()) {
+        if (!error.empty()) break;
+        const fs::path mp3 = karaoke / song.title.fileName();
+        if (!writeText(fs::path(mp3).replace_extension(".lrc"), karaokeLyrics(song)))
+            return fail("cannot write the lyrics of " + song.title.fileName());
+        if (!encode(song.title, mp3)) return fail("cannot write the sound of " + song.title.fileName());
+    }
+    struct Picture {
+        const char* name;
+        const char* source;
+    };
+    const Picture pictures[] = {{"Bild_01.jpg", "gradients=s=1920x1080:seed=3"},
+                                {"Bild_02.jpg", "mandelbrot=s=1024x768"},
+                                {"Bild_03_zx2.jpg", "gradients=s=800x600:seed=7:c0=orange:c1=purple"},
+                                {"Bild_04_Foto.jpg", "gradients=s=4000x3000:seed=11"},
+                                {"Bild_05.jpg", "cellauto=s=1280x720:rule=110"}};
+    for (const Picture& p : pictures) {
+        const fs::path out = karaoke / "Party BILDER" / p.name;
+        start("ffmpeg",
+              {"-nostdin", "-v", "error", "-f", "lavfi", "-i", p.source, "-frames:v", "1", "-y",
+               QString::fromStdString(out.string())},
+              "ffmpeg (" + std::string(p.name) + ")", {}, {out});
+    }
+    const fs::path video = karaoke / "03_Demo_-_Tanzfilm.mp4";
+    start("ffmpeg",
+          {"-nostdin",
+           "-v",
+           "error",
+           "-f",
+           "lavfi",
+           "-i",
+           "testsrc2=s=640x360:r=25:d=8",
+           "-f",
+           "lavfi",
+           "-i",
+           "sine=frequency=440:duration=8",
+           "-c:v",
+           "libx264",
+           "-preset",
+           "ultrafast",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:a",
+           "aac",
+           "-shortest",
+           "-y",
+           QString::fromStdString(video.string())},
+          "ffmpeg (" + video.filename().string() + ")", {}, {video});
     while (!running.empty()) {
         finish(running.front(), error);
         running.pop_front();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "tools/demo_library/synth.h"
 
@@ -291,6 +292,39 @@ const std::vector<DemoTitle>& demoTitles() {
     };
     // clang-format on
     return titles;
+}
+
+const std::vector<KaraokeSong>& karaokeSongs() {
+    // clang-format off
+    static const std::vector<KaraokeSong> songs{
+        {{"Karaoke", "01", "Nora Lind", "Sternenlied", "Pop", Style::Pop, 43, false, 100, 18, 0, 0, 131},
+         {"Hörst du die Sterne singen", "leise über Dach und Stadt", "komm und sing mit uns heut Nacht",
+          "bis der Morgen uns erreicht", "Sternenlied, Sternenlied", "la la la, la la la", "wir singen laut und frei",
+          "Sternenlied"}},
+        {{"Karaoke", "02", "Die Countdowns", "Zehn bis Eins", "Pop", Style::Pop, 40, false, 110, 18, 0, 0, 149},
+         {"Alle zusammen jetzt", "zählt mit uns herunter", "10", "3", "2", "1",
+          "und die ganze Halle springt", "Zehn bis eins, los"}},
+    };
+    // clang-format on
+    return songs;
+}
+
+std::string karaokeLyrics(const KaraokeSong& song) {
+    const auto tag = [](double seconds) {
+        const long hundredths = std::lround(seconds * 100);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "[%02ld:%02ld.%02ld]", hundredths / 6000, hundredths % 6000 / 100,
+                      hundredths % 100);
+        return std::string(buf);
+    };
+    std::string out = "[ti: " + song.title.artist + " - " + song.title.title + "]\r\n[00:00.00]\r\n";
+    const double twoBars = 2 * song.title.barSeconds();
+    double at = twoBars;
+    for (const std::string& line : song.lines) {
+        out += tag(at) + line + "\r\n";
+        at += twoBars;
+    }
+    return out + tag(at) + "\r\n";
 }
 
 std::vector<std::int16_t> renderTitle(const DemoTitle& t) {

@@ -37,6 +37,18 @@ struct DemoTitle {
 // The dozen titles, in four genre folders (one with a "_Charts" folder).
 const std::vector<DemoTitle>& demoTitles();
 
+// Singalo's karaoke songs (folder "Karaoke", beside the dozen), each with its
+// lyrics; one of the lines is a number (for the LED display).
+struct KaraokeSong {
+    DemoTitle title;
+    std::vector<std::string> lines;  // one every two bars from bar 2 on
+};
+const std::vector<KaraokeSong>& karaokeSongs();
+// The song's ".lrc" text as the lyrics editor writes it: the title tag,
+// "[00:00.00]", the timed lines and an empty line that clears the display
+// two bars after the last one (CR LF).
+std::string karaokeLyrics(const KaraokeSong& song);
+
 // The title as interleaved 16-bit stereo frames at 44,100 Hz.
 std::vector<std::int16_t> renderTitle(const DemoTitle& t);
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -198,8 +199,8 @@ TEST_F(DemoLibraryTitles, DozenTitlesInFourGenreFoldersNamedAndTaggedAsTheScanEx
         EXPECT_TRUE(suiteName(e.path().filename().string())) << e.path();
         genreFolders.insert(fs::relative(e.path(), demo()).begin()->string());
     }
-    EXPECT_EQ(mp3, 12);
-    EXPECT_EQ(genreFolders, (std::set<std::string>{"Ambient", "Elektro", "Lounge", "Pop"}));
+    EXPECT_EQ(mp3, 12 + static_cast<int>(karaokeSongs().size()));
+    EXPECT_EQ(genreFolders, (std::set<std::string>{"Ambient", "Elektro", "Karaoke", "Lounge", "Pop"}));
     EXPECT_TRUE(fs::is_directory(demo() + "/Pop/_Charts"));
 
     for (const DemoTitle& t : demoTitles()) {
@@ -276,10 +277,10 @@ TEST_F(DemoLibraryTitles, TheLibraryScanFindsEveryTitleWithItsGenre) {
     drives.set({"/"});
     const ScanResult r = scanLibrary({data, music(), false}, drives);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.titles, 12u);
+    EXPECT_EQ(r.titles, 12u + karaokeSongs().size());
     std::vector<TitleRecord> records;
     ASSERT_TRUE(readAllTitleRecords(data + "/DateilisteQuillbrook Demo.dat", records));
-    ASSERT_EQ(records.size(), 12u);
+    ASSERT_EQ(records.size(), 12u + karaokeSongs().size());
     for (const DemoTitle& t : demoTitles()) {
         const auto found =
             std::find_if(records.begin(), records.end(), [&](const TitleRecord& rec) { return rec.Pfad == pathOf(t); });
@@ -290,6 +291,35 @@ TEST_F(DemoLibraryTitles, TheLibraryScanFindsEveryTitleWithItsGenre) {
         // The charts folder's genre joins both folder names.
         EXPECT_EQ(found->Genre, t.folder == "Pop/_Charts" ? "Pop  Charts" : t.folder);
     }
+}
+
+}  // namespace
+}  // namespace qb::demo
+
+namespace qb::demo {
+namespace {
+
+TEST_F(DemoLibraryTitles, KaraokeSongsWithTimedLyricsPicturesAndAVideo) {
+    const std::string karaoke = demo() + "/Karaoke";
+    bool numberLine = false;
+    for (const KaraokeSong& s : karaokeSongs()) {
+        const fs::path mp3 = fs::path(karaoke) / s.title.fileName();
+        EXPECT_TRUE(fs::is_regular_file(mp3)) << mp3;
+        std::ifstream in(fs::path(mp3).replace_extension(".lrc"), std::ios::binary);
+        const std::string lrc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(lrc, karaokeLyrics(s));
+        EXPECT_EQ(lrc.rfind("[ti: " + s.title.artist + " - " + s.title.title + "]\r\n[00:00.00]\r\n[00:0", 0), 0u);
+        for (const std::string& l : s.lines)
+            numberLine = numberLine || (!l.empty() && l.find_first_not_of("0123456789") == std::string::npos);
+        // The last line clears the display two bars after the last lyric line.
+        EXPECT_TRUE(lrc.ends_with("]\r\n")) << lrc;
+        EXPECT_LT(2 * s.title.barSeconds() * static_cast<double>(s.lines.size() + 1), s.title.seconds());
+    }
+    EXPECT_TRUE(numberLine);
+    int pictures = 0;
+    for (const auto& e : fs::directory_iterator(karaoke + "/Party BILDER")) pictures += e.path().extension() == ".jpg";
+    EXPECT_EQ(pictures, 5);
+    EXPECT_GT(fs::file_size(karaoke + "/03_Demo_-_Tanzfilm.mp4"), 1000u);
 }
 
 }  // namespace

@@ -1,0 +1,342 @@
+// Lyrics: reading the files as they are found, the karaoke display and its
+// timing in virtual time, the LED display numbers, recording and saving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/text.h"
+#include "shared/protocol/captions.h"
+#include "shared/protocol/commands.h"
+#include "singalo/lyrics_file.h"
+#include "platform/system/fixed_known_folders.h"
+#include "singalo/tests/singalo_rig.h"
+
+namespace qb::singalo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+    std::string s;
+    text::readFile(path, s);
+    return s;
+}
+
+void writeAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+TEST(LyricsRead, TimeTagsOfEveryShape) {
+    struct Case {
+        const char* line;
+        std::int32_t ms;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"[01:23.45]Hello", 83450, "[01:23.45]Hello"},   {"[01:23]Hello", 83000, "[01:23.00]Hello"},
+        {"[1:23.45]Hello", 83450, "[01:23.45]Hello"},    {"[01:23.456]Hello", 83456, "[01:23.46]Hello"},
+        {"[01:23.4]Hello", 83400, "[01:23.40]Hello"},    {"[01:23.]Hello", 83000, "[01:23.00]Hello"},
+        {"[100:00.00]Spät", 6000000, "[100:00.00]Spät"}, {"[0:05]", 5000, "[00:05.00]"},
+    };
+    for (const Case& c : cases) {
+        const LyricsText l = readLyrics(std::string("[00:00.00]\r\n") + c.line + "\r\n");
+        ASSERT_EQ(l.lines.size(), 2u) << c.line;
+        EXPECT_EQ(l.times[1], c.ms) << c.line;
+        EXPECT_EQ(l.lines[1], c.listed) << c.line;
+        EXPECT_EQ(l.timedCount, 2) << c.line;
+    }
+    // Not time tags: other tags and lines with "]" are skipped.
+    const LyricsText l = readLyrics("[00:00.00]\n[ar:Someone]\n[xx:1x]\nOh] yeah\n[1:2:3]A\n");
+    EXPECT_EQ(l.lines, std::vector<std::string>{"[00:00.00]"});
+}
+
+TEST(LyricsRead, SeveralTagsOffsetAndWordTags) {
+    const LyricsText l = readLyrics(
+        "[ti:Lied]\n[offset:+250]\n[00:12.00][01:15.30]Chorus\n[00:30.00]Verse <00:30.50>two <00:31.00>words\n");
+    // A line in front (never shown) so that the first lyric line is shown.
+    ASSERT_EQ(l.lines.size(), 4u);
+    EXPECT_EQ(l.lines[0], "[00:00.00]");
+    EXPECT_EQ(l.lines[1], "[00:11.75]Chorus");
+    EXPECT_EQ(l.times[1], 11750);
+    EXPECT_EQ(l.lines[2], "[00:29.75]Verse <00:30.50>two <00:31.00>words");
+    EXPECT_EQ(l.lines[3], "[01:15.05]Chorus");
+    EXPECT_EQ(l.times[3], 75050);
+    EXPECT_EQ(l.lastTimed, 3);
+    EXPECT_EQ(l.titleTag, "Lied");
+    EXPECT_EQ(displayText(l.lines[2]), "Verse two words");
+    // A negative offset makes lines later; an offset never goes below 0.
+    const LyricsText later = readLyrics("[offset:-500]\n[00:00.00]\n[00:01.00]A\n");
+    EXPECT_EQ(later.times.back(), 1500);
+    const LyricsText early = readLyrics("[offset:2000]\n[00:00.00]\n[00:01.00]A\n");
+    EXPECT_EQ(early.times.back(), 0);
+}
+
+TEST(LyricsRead, PlainTextTitleCharsetAndLimits) {
+    // A plain text: the first line is the title, nothing is timed.
+    const LyricsText plain = readLyrics("Mein Lied\r\nverborgen\r\nEins\r\nZwei\r\n");
+    EXPECT_EQ(plain.titleTag, " Mein Lied");
+    EXPECT_EQ(plain.lines, (std::vector<std::string>{"verborgen", "Eins", "Zwei"}));
+    EXPECT_EQ(plain.timedCount, 0);
+    // Windows-1252: "Grüße – schön" with an en dash.
+    const LyricsText w = readLyrics(
+        "Titel\r\n\r\nGr\xFC\xDF"
+        "e \x96 sch\xF6n\r\n");
+    EXPECT_EQ(w.lines[1], "Grüße – schön");
+    // Lines are cut at 255 whole characters.
+    std::string longLine;
+    for (int i = 0; i < 300; ++i) longLine += "ä";
+    const LyricsText cut = readLyrics("T\n" + longLine + "\n");
+    EXPECT_EQ(text::charCount(cut.lines[0]), 255u);
+    EXPECT_EQ(text::charCount(displayText(cut.lines[0])), 250u);
+    // The 1,001st timed line has no place in the table.
+    std::string many = "[00:00.00]\n";
+    for (int i = 1; i <= 1000; ++i) many += lrczeit(i * 100) + "L" + std::to_string(i) + "\n";
+    const LyricsText full = readLyrics(many);
+    EXPECT_EQ(full.lines.size(), 1000u);
+    EXPECT_EQ(full.timedCount, 1000);
+    EXPECT_EQ(full.lines.back(), lrczeit(99900) + "L999");
+}
+
+TEST(LyricsRead, TagsNumbersAndSavedLines) {
+    const std::pair<std::int64_t, const char*> tags[] = {
+        {83450, "[01:23.45]"}, {0, "[00:00.00]"}, {80, "[00:00.08]"}, {59996, "[01:00.00]"}, {6000000, "[100:00.00]"}};
+    for (const auto& [ms, tag] : tags) EXPECT_EQ(lrczeit(ms), tag) << ms;
+    EXPECT_EQ(wholeNumber("42"), 42);
+    EXPECT_EQ(wholeNumber("2147483647"), 2147483647);
+    for (const char* no : {"4a", "", "99999999999", "2147483648", "-3", " 42"})
+        EXPECT_EQ(wholeNumber(no), std::nullopt) << no;
+
+    // An editor-saved file reads back line for line, its title unchanged.
+    const std::vector<std::string> list{"[00:00.00]", "[00:05.00]Eins", "untimed", "[00:09.50]Zwei", "[00:12.00]"};
+    const std::vector<std::string> saved = lrcFileLines(" Song", list);
+    EXPECT_EQ(saved[0], "[ti: Song]");
+    std::string bytes;
+    for (const std::string& s : saved) bytes += s + "\r\n";
+    const LyricsText back = readLyrics(bytes);
+    EXPECT_EQ(back.lines, list);
+    EXPECT_EQ(back.titleTag, " Song");
+    EXPECT_EQ(lrcFileLines(*back.titleTag, back.lines), saved);
+}
+
+// ------------------------------------------------------------ the display
+
+struct KaraokeRig : SingaloRig {
+    explicit KaraokeRig(const std::string& lyrics, const std::string& ext = ".lrc", std::int64_t length = 60000) {
+        song = file("Lied.mp3", length);
+        lyricsPath = media + "/Lied" + ext;
+        writeAll(lyricsPath, lyrics);
+        useFolder(1);
+        start();
+        // A fixed-pitch rule: every character is half the pixel height wide.
+        program->TextForm->setTextWidth([](const Font& f, const std::string& t) {
+            return static_cast<int>(text::charCount(t)) * f.pixelHeight() / 2;
+        });
+        EXPECT_TRUE(select("Lied"));
+    }
+    TTextForm& display() { return *program->TextForm; }
+    TEditForm& edit() { return *program->EditForm; }
+    // The current line of the display (the yellow one).
+    std::string current() {
+        const RichEdit& t = display().Text;
+        for (int i = 0; i < t.lineCount(); ++i)
+            if (t.lineColor(i) == clYellow) return t.lines()[static_cast<std::size_t>(i)];
+        return "(none)";
+    }
+    std::string song, lyricsPath;
+};
+
+TEST(LyricsDisplay, TimedLinesStepByTimeAndTheLastOneStays) {
+    KaraokeRig rig("[ti: Lied]\r\n[00:00.00]\r\n[00:01.00]Eins\r\n[00:02.00]Zwei\r\n[00:03.00]Drei\r\n");
+    rig.form().PlayBitBtn.click();
+    EXPECT_TRUE(rig.display().visible());
+    EXPECT_TRUE(rig.edit().visible());
+    EXPECT_EQ(rig.display().TopPanel.caption(), "Lied");
+    // At the start: the empty arrow line, the first lines below it.
+    EXPECT_EQ(rig.display().Text.lines(),
+              (std::vector<std::string>{"", "->               <-", "Eins", "Zwei", "Drei", ""}));
+    const std::pair<std::int64_t, const char*> steps[] = {{900, "->               <-"},
+                                                          {1100, "->   Eins   <-"},
+                                                          {2100, "->   Zwei   <-"},
+                                                          {3100, "->   Drei   <-"},
+                                                          // The last timed line stays: the display does not run empty.
+                                                          {10000, "->   Drei   <-"},
+                                                          {30000, "->   Drei   <-"}};
+    std::int64_t now = 0;
+    for (const auto& [at, line] : steps) {
+        rig.advance(at - now);
+        now = at;
+        EXPECT_EQ(rig.current(), line) << at;
+    }
+    EXPECT_EQ(rig.edit().ListBox.itemIndex(), 3);
+    EXPECT_EQ(rig.display().Text.lines().front(), "Zwei");
+}
+
+TEST(LyricsDisplay, TrailingEmptyLineClearsAtItsTimeAndUntimedLinesPass) {
+    KaraokeRig rig("[00:00.00]\r\n[00:01.00]Eins\r\nzwischen\r\n[00:02.00]Zwei\r\n[00:04.00]\r\n");
+    rig.form().PlayBitBtn.click();
+    rig.advance(2100);
+    // The untimed line passed at one tick; now "Zwei" is current.
+    EXPECT_EQ(rig.current(), "->   Zwei   <-");
+    rig.advance(1800);
+    EXPECT_EQ(rig.current(), "->   Zwei   <-");
+    rig.advance(300);
+    EXPECT_EQ(rig.current(), "->               <-");
+    rig.advance(5000);
+    EXPECT_EQ(rig.current(), "->               <-");
+    EXPECT_EQ(rig.edit().ListBox.itemIndex(), 4);
+    // Stop hides the display and resets the timing.
+    rig.form().StopBitBtn.click();
+    EXPECT_FALSE(rig.display().visible());
+    EXPECT_EQ(rig.edit().LyricIndex, 0);
+    EXPECT_EQ(rig.edit().NextLyricTime, 0);
+}
+
+TEST(LyricsDisplay, PlainTextStepsWithNextAndStaysAtTheLastLine) {
+    KaraokeRig rig("Mein Lied\r\nverborgen\r\nEins\r\nZwei\r\n", ".txt");
+    rig.form().PlayBitBtn.click();
+    EXPECT_EQ(rig.edit().caption(), "Mein Lied");
+    EXPECT_EQ(rig.display().TopPanel.caption(), "Mein Lied");
+    EXPECT_EQ(rig.edit().LyricCount, 0);
+    rig.advance(5000);  // nothing moves by itself
+    EXPECT_EQ(rig.current(), "->               <-");
+    EXPECT_EQ(rig.display().Text.lines(),
+              (std::vector<std::string>{"", "->               <-", "Eins", "Zwei", "", ""}));
+    const char* after[] = {"->   Eins   <-", "->   Zwei   <-", "->   Zwei   <-", "->   Zwei   <-"};
+    for (const char* line : after) {
+        rig.form().NextBitBtn.click();
+        EXPECT_EQ(rig.current(), line);
+    }
+    EXPECT_EQ(rig.edit().ListBox.itemIndex(), 2);
+}
+
+TEST(LyricsDisplay, NumberLinesGoToTheLedDisplay) {
+    KaraokeRig rig("[00:00.00]\r\n[00:01.00]42\r\n[00:02.00]4a\r\n[00:03.00]99999999999\r\n[00:04.00]7\r\n");
+    Listener scintara(rig.bus, protocol::caption::Scintara);
+    rig.form().PlayBitBtn.click();
+    rig.advance(4200);
+    EXPECT_EQ(scintara.values(protocol::scintara_cmd::Number), (std::vector<std::int32_t>{42, 7}));
+}
+
+TEST(LyricsDisplay, LongLinesShrinkToFitOthersKeepTheirSize) {
+    const std::string longLine = "Das ist eine sehr lange Zeile im Lied";  // 37 characters
+    KaraokeRig rig("[00:00.00]\r\n[00:01.00]" + longLine + "\r\n[00:02.00]Kurz\r\n");
+    rig.form().PlayBitBtn.click();
+    rig.advance(1100);
+    const RichEdit& t = rig.display().Text;
+    ASSERT_EQ(rig.current(), "->   " + longLine + "   <-");
+    EXPECT_EQ(t.font().size, 40);
+    const int room = rig.display().width() - 16;
+    for (int i = 0; i < t.lineCount(); ++i) {
+        const std::string& line = t.lines()[static_cast<std::size_t>(i)];
+        Font f = t.font();
+        const int size = t.lineFontSize(i);
+        if (size > 0) f.size = size;
+        const int w = static_cast<int>(text::charCount(line)) * f.pixelHeight() / 2;
+        EXPECT_LE(w, room) << line;
+        if (line == "Kurz") {
+            EXPECT_EQ(size, 0);
+        }
+        if (size > 0) {
+            Font bigger = f;
+            bigger.size = size + 1;
+            EXPECT_GT(static_cast<int>(text::charCount(line)) * bigger.pixelHeight() / 2, room) << line;
+        }
+    }
+    EXPECT_GT(t.lineFontSize(1), 0);  // the long current line was made smaller
+}
+
+TEST(LyricsEditor, RecordingStampsAndSavingBesideTheText) {
+    KaraokeRig rig("Song\r\n\r\nEins\r\nZwei\r\nDrei\r\n", ".txt");
+    rig.form().PlayBitBtn.click();
+    TEditForm& e = rig.edit();
+    EXPECT_FALSE(e.SaveBitBtn.enabled());
+    e.RecCheckBox.click();
+    EXPECT_TRUE(e.SaveBitBtn.enabled());
+    rig.advance(80);
+    rig.form().NextBitBtn.click();  // "Eins" at 80 ms
+    rig.advance(920);
+    rig.form().NextBitBtn.click();  // "Zwei" at 1000 ms
+    EXPECT_EQ(e.ListBox.items()[1], "[00:00.08]Eins");
+    EXPECT_EQ(e.ListBox.items()[2], "[00:00.90]Zwei");
+    // A line stamped again gets its tag replaced.
+    rig.advance(1000);
+    e.ListBox.selectItem(2);
+    EXPECT_EQ(e.ListBox.items()[2], "[00:01.90]Zwei");
+    // Stop keeps the editor open while recording.
+    rig.form().StopBitBtn.click();
+    EXPECT_TRUE(e.visible());
+    e.SaveBitBtn.click();
+    const std::string lrc = rig.media + "/Lied.lrc";
+    EXPECT_EQ(readAll(lrc), "[ti: Song]\r\n[00:00.00]\r\n[00:00.08]Eins\r\n[00:01.90]Zwei\r\nDrei\r\n");
+    EXPECT_EQ(readAll(rig.lyricsPath), "Song\r\n\r\nEins\r\nZwei\r\nDrei\r\n");  // the text stays
+    // Loading the saved file and saving again changes nothing.
+    e.zeichnetext(lrc);
+    EXPECT_EQ(e.caption(), "Song");
+    e.SaveBitBtn.click();
+    EXPECT_EQ(readAll(lrc), "[ti: Song]\r\n[00:00.00]\r\n[00:00.08]Eins\r\n[00:01.90]Zwei\r\nDrei\r\n");
+    // No temporary file is left beside it.
+    int files = 0;
+    for (const auto& d : fs::directory_iterator(rig.media)) files += d.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0);
+}
+
+TEST(LyricsEditor, NothingLoadedSavesNothingAndAFailedSaveSaysSo) {
+    KaraokeRig rig("[00:00.00]\r\n[00:01.00]Eins\r\n");
+    TEditForm& e = rig.edit();
+    // A missing file: "Title", empty list, nothing saved (not even "Xxx.lrc").
+    fs::current_path(rig.media);
+    writeAll(rig.media + "/Xxx.lrc", "alt");
+    e.zeichnetext(rig.media + "/fehlt.lrc");
+    EXPECT_EQ(e.caption(), "Title");
+    EXPECT_EQ(e.ListBox.count(), 0);
+    EXPECT_TRUE(e.visible());
+    e.RecCheckBox.click();
+    e.SaveBitBtn.click();
+    EXPECT_EQ(readAll(rig.media + "/Xxx.lrc"), "alt");
+    EXPECT_EQ(rig.dialogs.count(DialogKind::Message), 0);
+
+    // The new file cannot be written (a folder stands in its way): the
+    // message, the old file whole.
+    e.zeichnetext(rig.lyricsPath);
+    fs::create_directory(rig.media + "/.Lied.lrc.neu");
+    e.SaveBitBtn.click();
+    ASSERT_NE(rig.dialogs.last(DialogKind::Message), nullptr);
+    EXPECT_EQ(rig.dialogs.last(DialogKind::Message)->text, "Fehler beim Speichern");
+    EXPECT_EQ(readAll(rig.lyricsPath), "[00:00.00]\r\n[00:01.00]Eins\r\n");
+}
+
+}  // namespace
+}  // namespace qb::singalo::testing
+
+namespace qb::singalo::testing {
+namespace {
+
+TEST(SingaloDemo, FirstStartOffersTheDemoKaraokeFolderOnce) {
+    struct Case {
+        bool folderThere, stored;
+        int answer;
+        bool asked, used;
+    };
+    const Case cases[] = {{true, false, mrYes, true, true},
+                          {true, false, mrNo, true, false},
+                          {false, false, mrYes, false, false},
+                          {true, true, mrYes, false, false}};
+    for (const Case& c : cases) {
+        SingaloRig rig;
+        FixedKnownFolders folders;
+        folders.setMusic(rig.media);
+        rig.services.folders = &folders;
+        const std::string karaoke = rig.media + "/Quillbrook Demo/Karaoke/";
+        if (c.folderThere) rig.file("Quillbrook Demo/Karaoke/01_Nora_Lind_-_Sternenlied.mp3");
+        if (c.stored) rig.useFolder(1, "Eigenes");
+        rig.dialogs.answerMessage(c.answer);
+        rig.start();
+        EXPECT_EQ(rig.dialogs.count(DialogKind::Message), c.asked ? 1 : 0);
+        EXPECT_EQ(rig.form().Ordner[0] == karaoke, c.used);
+        if (c.used) {
+            EXPECT_EQ(rig.titles(), std::vector<std::string>{"01 Nora Lind - Sternenlied"});
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qb::singalo::testing

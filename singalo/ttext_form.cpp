@@ -1,0 +1,118 @@
+#include "singalo/ttext_form.h"
+
+#include <vector>
+
+#include "platform/core/regular_file.h"
+#include "shared/protocol/senders.h"
+#include "singalo/lyrics_file.h"
+#include "singalo/tedit_form.h"
+
+namespace qb::singalo {
+
+namespace {
+constexpr int kBandHeight = 97;
+constexpr int kSideMargin = 8;  // kept free at each edge of the screen
+constexpr int kSmallestSize = 6;
+}  // namespace
+
+TTextForm::TTextForm(int width, int height, int fontSize) : ProjectorForm("TextForm", "Text", width, height) {
+    setColor(clNavy);
+    TopPanel.setAlign(Align::Top);
+    TopPanel.setHeight(kBandHeight);
+    TopPanel.setBevelOuter(Bevel::None);
+    TopPanel.setColor(clNavy);
+    TrennPanel.setAlign(Align::Top);
+    TrennPanel.setHeight(kBandHeight);
+    TrennPanel.setBevelOuter(Bevel::None);
+    TrennPanel.setColor(clNavy);
+    Text.setAlign(Align::Client);
+    Text.setReadOnly(true);
+    Text.setWordWrap(false);
+    Text.setAlignment(Alignment::Center);
+    Text.setColor(clNavy);
+    setSchriftgr(fontSize);
+}
+
+void TTextForm::setSchriftgr(int size) {
+    Font f = font();
+    f.size = size;
+    f.bold = f.italic = f.underline = false;
+    f.color = clWhite;
+    setFont(f);
+    Text.setFont(f);
+    f.bold = true;
+    TopPanel.setFont(f);
+}
+
+bool TTextForm::namesFile(const std::string& t) const {
+    if (isRegularFile(t)) return true;
+    if (!links_.dialogFolder) return false;
+    std::string folder = links_.dialogFolder();
+    if (folder.empty()) return false;
+    if (folder.back() != '/') folder += '/';
+    return isRegularFile(folder + t);
+}
+
+int TTextForm::fittingSize(const std::string& line) const {
+    int size = Text.font().size;
+    if (!links_.textWidth) return size;
+    const int room = width() - 2 * kSideMargin;
+    Font f = Text.font();
+    while (size > kSmallestSize) {
+        f.size = size;
+        if (links_.textWidth(f, line) <= room) break;
+        --size;
+    }
+    return size;
+}
+
+void TTextForm::setauswahl(int zenr) {
+    if (!links_.edit) return;
+    ::qb::ListBox& list = links_.edit->ListBox;
+    // Stamping: the line that becomes current starts 100 ms before now.
+    if (links_.edit->Recording && links_.player && links_.player->mode() == MediaMode::Playing && zenr >= 0 &&
+        zenr < list.count()) {
+        const std::int64_t p = links_.player->positionMs();
+        if (p > 0) {
+            std::string line = list.items()[zenr];
+            if (!line.empty() && line[0] == '[') line.erase(0, std::min<std::size_t>(10, line.size()));
+            list.items().setString(zenr, lrczeit(p > 100 ? p - 100 : p) + line);
+        }
+    }
+
+    std::vector<std::string> lines;
+    std::vector<Color> colors;
+    std::vector<int> sizes;
+    for (int k = -1; k <= 4; ++k) {
+        const int i = zenr + k;
+        std::string t = i > 0 && i < list.count() ? displayText(list.items()[i]) : std::string();
+        if (k == 0) {
+            if (const auto n = wholeNumber(t); n && links_.bus) protocol::sendScintaraNumber(*links_.bus, *n);
+            t = t.empty() ? "->               <-" : "->   " + t + "   <-";
+        }
+        if (k != 0 && namesFile(t)) continue;
+        lines.push_back(t);
+        colors.push_back(k == 0 ? clYellow : clWhite);
+        const int s = fittingSize(t);
+        sizes.push_back(s == Text.font().size ? 0 : s);
+    }
+    Text.setLines(lines);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) Text.setLineColor(i, colors[static_cast<std::size_t>(i)]);
+    Text.setLineFontSizes(sizes);
+    list.setItemIndex(zenr);
+}
+
+void TTextForm::setauswahl() {
+    if (!links_.edit) return;
+    const int next = links_.edit->ListBox.itemIndex() + 1;
+    if (next >= links_.edit->ListBox.count()) return;  // the last line stays
+    setauswahl(next);
+}
+
+void TTextForm::starttext() {
+    setauswahl(0);
+    show();
+    repaint();
+}
+
+}  // namespace qb::singalo

@@ -1,0 +1,62 @@
+#pragma once
+// The karaoke display on the projector: borderless, navy, the title on top
+// (TopPanel), an empty band (TrennPanel), then six lines of the lyrics, the
+// current one yellow between arrows. A line too wide for the screen is drawn
+// in the largest smaller size that fits it whole; the others stay at
+// Schriftgr. A current line that is a whole number also goes to the LED
+// display "Scintara".
+//
+// Everything runs on the user-interface thread.
+
+#include <functional>
+#include <string>
+
+#include "platform/controls/controls.h"
+#include "platform/media/media_player.h"
+#include "platform/messages/message_bus.h"
+#include "singalo/second_screen_forms.h"
+
+namespace qb::singalo {
+
+class TEditForm;
+
+class TTextForm : public ProjectorForm {
+public:
+    // The width in pixels of a text in a font; without one, lines are not
+    // shrunk (tests pass a fixed-pitch rule, the program the screen's fonts).
+    using TextWidth = std::function<int(const Font&, const std::string&)>;
+    struct Links {
+        TEditForm* edit = nullptr;
+        MediaPlayer* player = nullptr;
+        MessageBus* bus = nullptr;
+        // The initial folder of the main window's file dialog.
+        std::function<std::string()> dialogFolder;
+        TextWidth textWidth;
+    };
+
+    TTextForm(int width, int height, int fontSize);
+    void connect(Links links) { links_ = std::move(links); }
+    void setTextWidth(TextWidth w) { links_.textWidth = std::move(w); }
+
+    // Line zenr of the edit list becomes the current line of the display.
+    void setauswahl(int zenr);
+    // The edit list's selection one down (at the last line: nothing).
+    void setauswahl();
+    void starttext();
+    void stoptext() { hide(); }
+    void setTitle(const std::string& title) { TopPanel.setCaption(title); }
+    // "Karaoke-Schrift": title and text in size points, plain.
+    void setSchriftgr(int size);
+    int schriftgr() const { return font().size; }
+
+    Panel TopPanel{this, "TopPanel"};
+    Panel TrennPanel{this, "TrennPanel"};
+    RichEdit Text{this, "Text"};
+
+private:
+    bool namesFile(const std::string& text) const;
+    int fittingSize(const std::string& line) const;
+    Links links_;
+};
+
+}  // namespace qb::singalo
