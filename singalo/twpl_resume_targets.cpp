@@ -1,14 +1,13 @@
-// The still picture behind an announced video: the main window's part
-// (which picture, which window shows); the drawing comes with the picture
-// window.
-#include "singalo/second_screen_forms.h"
+// The still picture behind an announced video: the background picture is
+// drawn at once on the picture window, which shows it.
+#include "singalo/tbild_form.h"
 #include "singalo/twpl_form.h"
 
 namespace qb::singalo {
 
 void TWplForm::standbildzeigen(const std::string& path) {
     BackgroundPicture = path;
-    if (companions_.bild) companions_.bild->show();
+    if (companions_.bild) companions_.bild->zeichnebild(path);
 }
 
 }  // namespace qb::singalo

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
 
     // The player alone, as command 41 drives it.
-    qb::MpvPlayer player(qb::MpvOptions{"null", "null", 15000});
+    qb::MpvPlayer player(qb::MpvOptions{"null", "null", 15000, {}});
     std::vector<double> seekMs;
     int seekTimedOut = 0;
     if (!player.open(video)) {

@@ -83,7 +83,7 @@ struct RealKinolux {
     QtEventLoop loop;
     LocalMessageBus bus{loop};
     Services services;
-    MpvPlayer player{MpvOptions{"null", "null", 15000}};
+    MpvPlayer player{MpvOptions{"null", "null", 15000, {}}};
     std::unique_ptr<KinoluxProgram> program;
     WindowHandle singalo = 0;
     std::vector<Report> got;

@@ -40,7 +40,7 @@ protected:
     }
     static void TearDownTestSuite() { delete dir_; }
 
-    MpvPlayer player{MpvOptions{"null", "null", 15000}};
+    MpvPlayer player{MpvOptions{"null", "null", 15000, {}}};
     static QTemporaryDir* dir_;
     static std::string video_, sound_, broken_;
 };
