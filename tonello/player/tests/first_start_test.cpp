@@ -140,14 +140,19 @@ TEST(FirstStart, TheScanOffersTheMusicFolderAndConfirmingItListsEveryDemoTitleWh
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->initialDir, music);
 
-    const auto& titles = demo::demoTitles();
+    // The dozen and Singalo's karaoke songs, which are music too (an artist's
+    // leading article is dropped in the list: "Die Countdowns" shows as
+    // "Countdowns").
+    std::vector<demo::DemoTitle> titles = demo::demoTitles();
+    for (const demo::KaraokeSong& song : demo::karaokeSongs()) titles.push_back(song.title);
     EXPECT_EQ(f.Anzahl, static_cast<int>(titles.size()));
     // The music folder's own (empty) list and the demo's page, which shows.
     EXPECT_EQ(f.PageTable, (std::vector<std::string>{"Dateiliste.dat", "DateilisteQuillbrook Demo.dat"}));
     EXPECT_EQ(f.CurrentPage, 1);
     ASSERT_EQ(f.DateiListBox.count(), static_cast<int>(titles.size()));
     for (const demo::DemoTitle& title : titles) {
-        const std::string shown = title.artist + " - " + title.title;
+        const std::string artist = title.artist.rfind("Die ", 0) == 0 ? title.artist.substr(4) : title.artist;
+        const std::string shown = artist + " - " + title.title;
         const std::vector<std::string> items = f.DateiListBox.items().strings();
         const bool listed = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
             return item.find(shown) != std::string::npos && titleItemPath(item) == demoPath(title);
