@@ -27,10 +27,10 @@ VideoDisplay::VideoDisplay(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(p
     connect(
         this, &VideoDisplay::frameReady, this,
         [this] {
-            // libmpv asks to be told that its news was seen; a repaint then
-            // draws whatever frame is due.
-            if (render_) mpv_render_context_update(render_);
-            update();
+            // libmpv asks to be told that its news was seen. Only a new frame
+            // is worth a repaint: each one copies the widget's frame buffer
+            // onto the window as well.
+            if (render_ && (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) update();
         },
         Qt::QueuedConnection);
     if (parent) {

@@ -2,7 +2,9 @@
 // The picture of a media player inside a panel of a form: an OpenGL widget
 // that fills the panel's widget, follows its size and draws the player's
 // frames through libmpv's render interface (works in X11 and Wayland
-// sessions alike). Mouse events on it count as the panel's own, so that a
+// sessions alike). It repaints only when libmpv has a new frame. Where the
+// player may draw into a window itself (X11), platform/qt/video_window.h
+// costs less: no frame buffer of the widget's own, no composition. Mouse events on it count as the panel's own, so that a
 // double click reaches the panel's onDblClick.
 
 #include <QOpenGLWidget>
