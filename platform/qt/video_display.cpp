@@ -81,23 +81,31 @@ bool VideoDisplay::eventFilter(QObject* o, QEvent* e) {
     return QOpenGLWidget::eventFilter(o, e);
 }
 
-VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player) {
+QWidget* panelWidget(QtView& view, Control& panel) {
     Form* form = panel.form();
     if (!form) return nullptr;
     FormView& fv = view.viewOf(*form);
     fv.flush();
-    QWidget* host = fv.widgetOf(panel);
-    if (!host) return nullptr;
-    auto* display = new VideoDisplay(player, host);
-    fv.registerWidget(display, &panel);
-    display->show();
-    display->lower();
-    QPointer<VideoDisplay> guard(display);
-    // A sound file has no picture: the panel shows what its own controls hold
-    // (Kinolux's still picture) instead of the video's black.
+    return fv.widgetOf(panel);
+}
+
+void placePicture(QtView& view, Control& panel, QWidget* picture, MpvPlayer& player) {
+    Q_ASSERT(panel.form() && picture->parentWidget() == view.viewOf(*panel.form()).widgetOf(panel));
+    view.viewOf(*panel.form()).registerWidget(picture, &panel);
+    picture->show();
+    picture->lower();
+    QPointer<QWidget> guard(picture);
     player.afterOpen = [guard, &player] {
         if (guard) guard->setVisible(player.hasVideo());
     };
+}
+
+VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player) {
+    QWidget* host = panelWidget(view, panel);
+    if (!host) return nullptr;
+    auto* display = new VideoDisplay(player, host);
+    placePicture(view, panel, display, player);
+    QPointer<VideoDisplay> guard(display);
     player.beforeOpen = [guard, &view] {
         view.sync();
         // The window appears once the current handler returns; let it come

@@ -39,6 +39,15 @@ private:
     mpv_render_context* render_ = nullptr;
 };
 
+// The widget that shows a panel of a form shown by the view (the form laid
+// out first), or null.
+QWidget* panelWidget(QtView& view, Control& panel);
+// Put a picture widget (a child of panelWidget) into the panel: lowest of the
+// panel's children, its mouse events counted as the panel's, and shown only
+// while the player's file has a picture (a sound file leaves the panel to
+// its own controls, Kinolux's still picture).
+void placePicture(QtView& view, Control& panel, QWidget* picture, MpvPlayer& player);
+
 // Put the player's picture into the panel of a form shown by the view. Before
 // each file opens, the player waits (up to 3 s) for the display to be ready.
 VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player);

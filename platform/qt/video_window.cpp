@@ -5,14 +5,12 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPointer>
 
 #include <array>
 
-#include "platform/controls/form.h"
 #include "platform/media/mpv_player.h"
-#include "platform/qt/form_view.h"
 #include "platform/qt/qt_view.h"
+#include "platform/qt/video_display.h"
 
 namespace qb {
 
@@ -60,23 +58,11 @@ std::string pictureOutputForSession() {
 }
 
 VideoWindow* attachVideoWindow(QtView& view, Control& panel, MpvPlayer& player) {
-    Form* form = panel.form();
-    if (!form) return nullptr;
-    FormView& fv = view.viewOf(*form);
-    fv.flush();
-    QWidget* host = fv.widgetOf(panel);
+    QWidget* host = panelWidget(view, panel);
     if (!host) return nullptr;
     auto* window = new VideoWindow(host);
-    fv.registerWidget(window, &panel);
-    window->show();
-    window->lower();
+    placePicture(view, panel, window, player);
     player.setWindow(static_cast<std::int64_t>(window->winId()));
-    QPointer<VideoWindow> guard(window);
-    // A sound file has no picture: the panel shows what its own controls hold
-    // (Kinolux's still picture) instead of the video's black.
-    player.afterOpen = [guard, &player] {
-        if (guard) guard->setVisible(player.hasVideo());
-    };
     // The window's place and size are the panel's before the player looks at them.
     player.beforeOpen = [&view] { view.sync(); };
     return window;
