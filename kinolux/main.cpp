@@ -15,6 +15,7 @@
 #include "platform/qt/qt_view.h"
 #include "platform/qt/termination_signal.h"
 #include "platform/qt/video_display.h"
+#include "platform/qt/video_window.h"
 
 namespace {
 // QB_MPV_VO / QB_MPV_AO choose the player's outputs for headless runs
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     qb::QtDialogs dialogs(view);
 
     qb::MpvOptions options;
-    options.videoOutput = fromEnv("QB_MPV_VO", "libmpv");
+    // Where OpenGL is drawn by the processor, the player's plain X11 output
+    // into the window costs a fraction of any OpenGL drawing.
+    options.videoOutput = fromEnv("QB_MPV_VO", qb::pictureOutputForSession());
     options.audioOutput = fromEnv("QB_MPV_AO", "");
     qb::MpvPlayer player(options);
 
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     // The picture goes into the panel before any file opens.
     view.viewOf(*program.VideoForm);
     if (options.videoOutput == "libmpv") qb::attachVideoDisplay(view, program.VideoForm->VideoPanel, player);
+    else if (options.videoOutput != "null") qb::attachVideoWindow(view, program.VideoForm->VideoPanel, player);
 
     // Ended from outside: the window closes as any other close, with its report.
     qb::onTerminationSignal(app, [&] { program.VideoForm->close(); });
@@ -55,6 +59,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     program.start(args);
     const int rc = loop.exec();
+    // The player's own picture output lets go of its window before the window
+    // goes; a render-interface display goes first instead (its render context
+    // must be freed before libmpv ends).
+    if (options.videoOutput != "libmpv") player.shutDown();
     view.release(*program.VideoForm);  // the window's widgets go before the form
     return rc;
 }

@@ -37,6 +37,9 @@ MpvPlayer::MpvPlayer(MpvOptions options) : options_(std::move(options)) {
     set("audio-display", "no");
     set("input-default-bindings", "no");
     set("input-vo-keyboard", "no");
+    // Mouse events on the picture belong to the window that shows it.
+    set("input-cursor", "no");
+    set("cursor-autohide", "no");
     set("osc", "no");
     set("terminal", "no");
     set("config", "no");
@@ -52,8 +55,13 @@ MpvPlayer::MpvPlayer(MpvOptions options) : options_(std::move(options)) {
     }
 }
 
-MpvPlayer::~MpvPlayer() {
+MpvPlayer::~MpvPlayer() { shutDown(); }
+
+void MpvPlayer::shutDown() {
     if (mpv_) mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+    mode_ = MediaMode::NotReady;
+    seekTarget_ = -1;
 }
 
 void MpvPlayer::drainEvents() const {
@@ -72,6 +80,7 @@ bool MpvPlayer::flag(const char* name) const {
 }
 
 void MpvPlayer::setPaused(bool paused) {
+    if (!mpv_) return;
     int v = paused ? 1 : 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &v);
 }
@@ -200,6 +209,11 @@ void MpvPlayer::setAspectOverride(double aspect) {
     if (aspect_ > 0) std::to_chars(text.data(), text.data() + text.size() - 1, aspect_, std::chars_format::fixed, 6);
     else std::copy_n("-1", 2, text.data());
     mpv_set_property_string(mpv_, "video-aspect-override", text.data());
+}
+
+void MpvPlayer::setWindow(std::int64_t windowId) {
+    if (!mpv_) return;
+    mpv_set_property(mpv_, "wid", MPV_FORMAT_INT64, &windowId);
 }
 
 void MpvPlayer::setVolume(double gain) {

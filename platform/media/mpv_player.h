@@ -21,7 +21,9 @@ namespace qb {
 
 struct MpvOptions {
     // "libmpv": pictures are drawn by a display (platform/qt/video_display.h)
-    // through the render interface; "null": decoded and dropped (tests).
+    // through the render interface; "x11" or "gpu": the player draws them
+    // itself into the window given by setWindow (platform/qt/video_window.h);
+    // "null": decoded and dropped (tests).
     std::string videoOutput = "libmpv";
     // "" picks the system's sound server; "null" for tests.
     std::string audioOutput;
@@ -58,6 +60,14 @@ public:
     // For the display that draws the pictures (render context). Null when
     // libmpv could not be started.
     mpv_handle* handle() const { return mpv_; }
+    // The native window the player's own picture output draws into (a child
+    // window of its own inside it, which takes no mouse or keyboard input).
+    // Takes effect for the next file opened.
+    void setWindow(std::int64_t windowId);
+    // End libmpv now, with its threads and outputs: before the window its
+    // picture output draws into goes away (its own window inside it would
+    // otherwise be torn down after it). The player stays closed for good.
+    void shutDown();
     // Run before a file opens, so that a display can get ready first (its
     // render context must exist when the video output starts).
     std::function<void()> beforeOpen;

@@ -27,10 +27,10 @@ VideoDisplay::VideoDisplay(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(p
     connect(
         this, &VideoDisplay::frameReady, this,
         [this] {
-            // libmpv asks to be told that its news was seen; a repaint then
-            // draws whatever frame is due.
-            if (render_) mpv_render_context_update(render_);
-            update();
+            // libmpv asks to be told that its news was seen. Only a new frame
+            // is worth a repaint: each one copies the widget's frame buffer
+            // onto the window as well.
+            if (render_ && (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) update();
         },
         Qt::QueuedConnection);
     if (parent) {
@@ -81,23 +81,31 @@ bool VideoDisplay::eventFilter(QObject* o, QEvent* e) {
     return QOpenGLWidget::eventFilter(o, e);
 }
 
-VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player) {
+QWidget* panelWidget(QtView& view, Control& panel) {
     Form* form = panel.form();
     if (!form) return nullptr;
     FormView& fv = view.viewOf(*form);
     fv.flush();
-    QWidget* host = fv.widgetOf(panel);
-    if (!host) return nullptr;
-    auto* display = new VideoDisplay(player, host);
-    fv.registerWidget(display, &panel);
-    display->show();
-    display->lower();
-    QPointer<VideoDisplay> guard(display);
-    // A sound file has no picture: the panel shows what its own controls hold
-    // (Kinolux's still picture) instead of the video's black.
+    return fv.widgetOf(panel);
+}
+
+void placePicture(QtView& view, Control& panel, QWidget* picture, MpvPlayer& player) {
+    Q_ASSERT(panel.form() && picture->parentWidget() == view.viewOf(*panel.form()).widgetOf(panel));
+    view.viewOf(*panel.form()).registerWidget(picture, &panel);
+    picture->show();
+    picture->lower();
+    QPointer<QWidget> guard(picture);
     player.afterOpen = [guard, &player] {
         if (guard) guard->setVisible(player.hasVideo());
     };
+}
+
+VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player) {
+    QWidget* host = panelWidget(view, panel);
+    if (!host) return nullptr;
+    auto* display = new VideoDisplay(player, host);
+    placePicture(view, panel, display, player);
+    QPointer<VideoDisplay> guard(display);
     player.beforeOpen = [guard, &view] {
         view.sync();
         // The window appears once the current handler returns; let it come

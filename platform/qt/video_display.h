@@ -2,7 +2,9 @@
 // The picture of a media player inside a panel of a form: an OpenGL widget
 // that fills the panel's widget, follows its size and draws the player's
 // frames through libmpv's render interface (works in X11 and Wayland
-// sessions alike). Mouse events on it count as the panel's own, so that a
+// sessions alike). It repaints only when libmpv has a new frame. Where the
+// player may draw into a window itself (X11), platform/qt/video_window.h
+// costs less: no frame buffer of the widget's own, no composition. Mouse events on it count as the panel's own, so that a
 // double click reaches the panel's onDblClick.
 
 #include <QOpenGLWidget>
@@ -36,6 +38,15 @@ private:
     MpvPlayer& player_;
     mpv_render_context* render_ = nullptr;
 };
+
+// The widget that shows a panel of a form shown by the view (the form laid
+// out first), or null.
+QWidget* panelWidget(QtView& view, Control& panel);
+// Put a picture widget (a child of panelWidget) into the panel: lowest of the
+// panel's children, its mouse events counted as the panel's, and shown only
+// while the player's file has a picture (a sound file leaves the panel to
+// its own controls, Kinolux's still picture).
+void placePicture(QtView& view, Control& panel, QWidget* picture, MpvPlayer& player);
 
 // Put the player's picture into the panel of a form shown by the view. Before
 // each file opens, the player waits (up to 3 s) for the display to be ready.

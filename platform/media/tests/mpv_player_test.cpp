@@ -112,6 +112,34 @@ TEST_F(MpvPlayerTest, PlayPauseStopAndSeekMoveThePosition) {
     EXPECT_EQ(player.mode(), MediaMode::Playing);
 }
 
+// Shut down while playing (before the window its picture goes into is torn
+// down): libmpv is gone at once, and whatever the window still asks of the
+// player afterwards does nothing and reports a closed player.
+TEST_F(MpvPlayerTest, AfterShutDownThePlayerStaysClosedAndCallsDoNothing) {
+    ASSERT_TRUE(player.open(video_));
+    player.play();
+    ASSERT_TRUE(waitFor([&] { return player.positionMs() >= 200; }, 3000));
+    player.shutDown();
+    EXPECT_EQ(player.handle(), nullptr);
+    EXPECT_EQ(player.mode(), MediaMode::NotReady);
+    player.play();
+    player.pause();
+    player.togglePause();
+    player.stop();
+    player.setPositionMs(1000);
+    player.setVolume(0.5);
+    player.setAspectOverride(4.0 / 3.0);
+    player.setWindow(42);
+    player.close();
+    EXPECT_EQ(player.mode(), MediaMode::NotReady);
+    EXPECT_EQ(player.positionMs(), 0);
+    EXPECT_EQ(player.lengthMs(), 0);
+    EXPECT_FALSE(player.hasVideo());
+    EXPECT_FALSE(player.open(video_));
+    EXPECT_EQ(player.mode(), MediaMode::NotReady);
+    player.shutDown();  // twice is harmless
+}
+
 TEST_F(MpvPlayerTest, PlayingToTheEndStopsWithTheFileKept) {
     ASSERT_TRUE(player.open(sound_));
     player.setPositionMs(2500);
