@@ -19,8 +19,10 @@
 
 namespace qb::singalo {
 
+// The name and address faded in the corner: the suite's own, on a domain
+// reserved for examples, so that no third party's site is advertised.
 inline constexpr const char* kMakerName = "QUILLBROOK";
-inline constexpr const char* kMakerWeb = "www.brenvik.de";
+inline constexpr const char* kMakerWeb = "www.quillbrook.example";
 // A frame needs more new samples than this.
 inline constexpr int kFrameMinSamples = 1001;
 
