@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <unistd.h>
 
 #include "platform/core/text.h"
@@ -92,8 +93,13 @@ LyricsText readLyrics(std::string_view bytes) {
         first = false;
         const std::size_t close = line.find(']');
         if (close == std::string_view::npos) {
-            if (isFirst) out.titleTag = " " + std::string(line);
-            else entries.push_back({std::nullopt, std::string(line)});
+            if (isFirst) {
+                std::string tag(1, ' ');
+                tag.append(line);
+                out.titleTag = std::move(tag);
+            } else {
+                entries.push_back({std::nullopt, std::string(line)});
+            }
             continue;
         }
         std::size_t pos = 0, len = 0;

@@ -164,7 +164,7 @@ TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNex
 }
 
 TEST_F(Player, HoldingJetztUeberblendenForASecondStartsOneTitleAndTheNextIsPreparedByTheLogStep) {
-    for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), "T" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), std::string(1, 'T').append(std::to_string(n)));
     startPlaying();
     m.loop.advance(10000);  // the log step prepares title 2
     f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
@@ -434,7 +434,7 @@ TEST_F(Player, ASecondPlayDuringPlaysFadeKeepsTheVolumeToComeBackTo) {
         int afterMs;  // after the first Play
     };
     const Case cases[] = {{"button", 300}, {"remote", 1000}};
-    for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), "T" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), std::string(1, 'T').append(std::to_string(n)));
     f().LsTrackBar.setPosition(40);
     startPlaying();
     m.loop.advance(1000);
