@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tagsmith/name_on_disk.h"
+
 namespace fs = std::filesystem;
 
 namespace qb::tagsmith {
@@ -28,12 +30,31 @@ bool copyNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// from gets other capitals on a file system that ignores them. Some take a
+// plain rename; others find the new name to be the old file and leave it
+// as it was, so the file goes through a name of its own first.
+bool renameCapitals(const std::string& from, const std::string& to, const RenameCalls& calls) {
+    if (std::rename(from.c_str(), to.c_str()) == 0 && listedExactly(to)) return true;
+    std::string between = fs::path(from).parent_path().string() + "/.Tagsmith-XXXXXX";
+    const int fd = ::mkstemp(between.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    if (std::rename(from.c_str(), between.c_str()) != 0) {
+        ::unlink(between.c_str());
+        return false;
+    }
+    if (renameNoReplace(between, to, calls)) return true;
+    std::rename(between.c_str(), from.c_str());  // back to the name it had
+    return false;
+}
+
 }  // namespace
 
 bool renameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls) {
     auto* rename2 = calls.renameat2 ? calls.renameat2 : &::renameat2;
     auto* link = calls.link ? calls.link : &::link;
     if (rename2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return sameFileOtherCapitals(from, to) && renameCapitals(from, to, calls);
     if (errno == EXDEV) return copyNoReplace(from, to);
     if (!unsupported(errno)) return false;
 
@@ -42,10 +63,9 @@ bool renameNoReplace(const std::string& from, const std::string& to, const Renam
         ::unlink(to.c_str());  // the old name stays the only one
         return false;
     }
-    if (errno == EEXIST) return false;
     if (errno == EXDEV) return copyNoReplace(from, to);
     // No hard links here: the name is checked right before the rename.
-    if (exists(to)) return false;
+    if (errno == EEXIST || exists(to)) return sameFileOtherCapitals(from, to) && renameCapitals(from, to, calls);
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
