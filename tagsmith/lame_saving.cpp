@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/controls/busy_cursor.h"
 #include "platform/core/event_loop.h"
@@ -143,23 +143,22 @@ public:
     explicit PartFile(const std::string& folder) : path_(folder + ".Tagsmith-XXXXXX") {
         // A short name of its own beside the target: an output name of up to
         // 255 bytes still leaves room for it.
-        fd_ = ::mkstemp(path_.data());
-        if (fd_ < 0) path_.clear();
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) path_.clear();
+        else ::close(fd);
     }
     ~PartFile() {
-        if (fd_ >= 0) ::close(fd_);
         if (!path_.empty()) ::unlink(path_.c_str());
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
-    int fd() const { return fd_; }
+    bool made() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     // It has the saved file's name now.
     void saved() { path_.clear(); }
 
 private:
     std::string path_;
-    int fd_ = -1;
 };
 
 // A file system that keeps no permissions (FAT: EPERM by its rules, through
@@ -186,7 +185,7 @@ mode_t newFileMode() {
 bool TMp3Form::wavezump3(const std::string& replace) {
     const std::string out = outputPath();
     PartFile part(folderOfPath(out));
-    if (part.fd() < 0) return false;
+    if (!part.made()) return false;
     // The saved file gets the permissions of the file it replaces, or those
     // of any new file, not the private ones of a temporary file.
     mode_t mode = newFileMode();
@@ -214,10 +213,15 @@ bool TMp3Form::wavezump3(const std::string& replace) {
                                            std::to_string(genreByteOfIndex(GenreComboBox.itemIndex())),
                                            workFolder + "Temp.wav",
                                            part.path()};
-    // lame writes into the file through its name; the descriptor still
-    // reaches it for the checks.
-    bool ok = starteLame(args) && wholeEncodedMp3(part.fd()) && flushed(part.fd()) && setMode(part.fd(), mode);
+    bool ok = starteLame(args);
     WaitLabel.setCaption(".");
+    if (!ok) return false;
+    {
+        // Opened after lame wrote it: a FUSE driver may keep the length an
+        // older descriptor saw.
+        const UniqueFd written(::open(part.path().c_str(), O_RDONLY | O_CLOEXEC));
+        ok = written && wholeEncodedMp3(written.get()) && flushed(written.get()) && setMode(written.get(), mode);
+    }
     if (!ok) return false;
     if (replace.empty()) {
         if (!renameNoReplace(part.path(), out)) return false;  // a file that turned up meanwhile stays
@@ -275,22 +279,25 @@ bool TMp3Form::speichertag() {
     const std::array<std::uint8_t, 128> record = buildId3v1Record(f);
     const std::string out = outputPath();
     if (!moveToOutput(out)) return false;
-    std::fstream file(out, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
+    // Read and written through descriptors of their own: a FUSE driver of
+    // FAT sticks (fusefat) writes at a wrong place after a read through the
+    // same descriptor.
+    off_t size = 0;
     bool hasTag = false;
-    if (size >= 128) {
+    {
+        const UniqueFd in(openRegularFile(out));
+        struct stat st {};
+        if (!in || ::fstat(in.get(), &st) != 0) return false;
+        size = st.st_size;
         char head[3] = {};
-        file.seekg(size - 128);
-        hasTag = file.read(head, 3) && head[0] == 'T' && head[1] == 'A' && head[2] == 'G';
+        hasTag = size >= 128 && ::pread(in.get(), head, 3, size - 128) == 3 && head[0] == 'T' && head[1] == 'A' &&
+                 head[2] == 'G';
     }
-    file.clear();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     // A file without a tag gets it appended: its sound stays whole.
-    file.seekp(hasTag ? size - 128 : size);
-    file.write(reinterpret_cast<const char*>(record.data()), 128);
-    file.close();
-    return !file.fail();
+    const bool written = ::pwrite(fd, record.data(), record.size(), hasTag ? size - 128 : size) == 128;
+    return ::close(fd) == 0 && written;
 }
 
 bool TMp3Form::speichermp0() {

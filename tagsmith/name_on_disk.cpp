@@ -54,7 +54,8 @@ bool sameFileOtherCapitals(const std::string& from, const std::string& to) {
         return false;
     const std::vector<std::string> names = entryNames(a.parent_path());
     if (names.empty() || listed(names, b.filename().string())) return false;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::lstat(from.c_str(), &sa) != 0 || ::lstat(to.c_str(), &sb) != 0 || sa.st_dev != sb.st_dev) return false;
     if (sa.st_ino == sb.st_ino) return true;
     return sa.st_size == sb.st_size && sa.st_mtim.tv_sec == sb.st_mtim.tv_sec &&

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,21 +31,29 @@ bool copyNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
-// from gets other capitals on a file system that ignores them. Some take a
-// plain rename; others find the new name to be the old file and leave it
-// as it was, so the file goes through a name of its own first.
-bool renameCapitals(const std::string& from, const std::string& to, const RenameCalls& calls) {
-    if (std::rename(from.c_str(), to.c_str()) == 0 && listedExactly(to)) return true;
-    std::string between = fs::path(from).parent_path().string() + "/.Tagsmith-XXXXXX";
-    const int fd = ::mkstemp(between.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    if (std::rename(from.c_str(), between.c_str()) != 0) {
-        ::unlink(between.c_str());
-        return false;
+// A name of the folder of path that no entry has: ".Tagsmith-" and six
+// random letters; "" when none was found.
+std::string freeName(const std::string& path) {
+    static std::mt19937 random{std::random_device{}()};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string folder = fs::path(path).parent_path().string() + "/.Tagsmith-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder;
+        for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+        if (!exists(name)) return name;
     }
+    return {};
+}
+
+// from gets other capitals on a file system that ignores them, through a
+// name of its own: a plain rename to the other capitals leaves kernel vfat's
+// file as it was (it finds the new name to be the old file), and makes
+// fusefat free the file's clusters as those of a replaced file.
+bool renameCapitals(const std::string& from, const std::string& to, const RenameCalls& calls) {
+    const std::string between = freeName(from);
+    if (between.empty() || !renameNoReplace(from, between, calls)) return false;
     if (renameNoReplace(between, to, calls)) return true;
-    std::rename(between.c_str(), from.c_str());  // back to the name it had
+    renameNoReplace(between, from, calls);  // back to the name it had
     return false;
 }
 
