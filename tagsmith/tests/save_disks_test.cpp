@@ -142,7 +142,13 @@ TEST(SaveDisks, TheTitleStaysByteForByteWhenTheDiskFillsInTheDecodeOrTheEncode) 
         const std::string title = writeFile(t.music + "/Band_-_Song.mp3", before);
         f.ladedatei(title);
         ASSERT_EQ(f.outputPath(), title);
+        // The disk filled where it should: lame decoded less than the title,
+        // or the decode was whole.
+        ASSERT_EQ(f.soundCut, inDecode);
         f.FileSaveItemClick();
+        if (!inDecode) {
+            EXPECT_NE(f.lameOutput.find("Error writing"), std::string::npos) << f.lameOutput;
+        }
         EXPECT_EQ(messages(t), "Fehler beim Speichern\n");
         EXPECT_EQ(fileBytes(title), before);
         EXPECT_EQ(leftovers(t.music), std::vector<std::string>{});

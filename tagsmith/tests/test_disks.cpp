@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <thread>
@@ -86,10 +87,16 @@ SmallDisk::~SmallDisk() {
     if (why_.empty()) ::umount2(at_.c_str(), MNT_DETACH);
 }
 
-FatStick::FatStick(const std::string& image, const std::string& at) : at_(at), why_(privateMounts()) {
+FatStick::FatStick(const std::string& image, const std::string& at) : at_(at) {
+    struct stat dev {};
+    if (::stat("/dev/fuse", &dev) != 0) {
+        why_ = "/dev/fuse missing";
+        return;
+    }
+    why_ = privateMounts();
     if (!why_.empty()) return;
     if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-        why_ = "/dev/fuse missing or not usable";
+        why_ = "/dev/fuse not usable";
         return;
     }
     const std::string mkfs = onPath("mkfs.fat"), fusefat = onPath("fusefat");
