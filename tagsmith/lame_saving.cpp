@@ -1,18 +1,22 @@
 // Decoding and saving of the main window: lame runs as a child process that
 // the window watches every 250 ms; a re-encoded title is written to a
 // temporary file beside the target and renamed to it only when lame
-// succeeded, so that the user's file is either the old one or the whole new one.
+// succeeded and its output is whole, so that the user's file is either the
+// old one or the whole new one, and no temporary file stays behind.
 // A save replaces no file but the one it saves: a re-encoding onto the name
-// of another existing file asks first, and every write on the way to lame
-// ("Temp.mp3", "Temp.wav") is checked, so that lame never encodes old or cut sound.
+// of another existing file (also one that differs only in capitals, or the
+// loaded title itself when it is read-only) asks first; a replaced file keeps
+// its permissions. Every write on the way to lame ("Temp.mp3", "Temp.wav") is
+// checked, and a decode that left less sound than its header states is never
+// encoded, so that lame never encodes old or cut sound.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/controls/busy_cursor.h"
 #include "platform/core/event_loop.h"
@@ -21,7 +25,9 @@
 #include "platform/system/processes.h"
 #include "tagsmith/genres.h"
 #include "tagsmith/id3v1_record.h"
+#include "tagsmith/lame_output.h"
 #include "tagsmith/mp3_tags.h"
+#include "tagsmith/name_on_disk.h"
 #include "tagsmith/no_replace_rename.h"
 #include "tagsmith/text_form.h"
 #include "tagsmith/title_text.h"
@@ -59,13 +65,6 @@ int lastPercent(const std::string& out) {
         n = n * 10 + (c - '0');
     }
     return n;
-}
-
-bool startsWithFrameFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::uint8_t head[4] = {};
-    if (!in.read(reinterpret_cast<char*>(head), 4)) return false;
-    return startsWithFrame(head, 4);
 }
 
 std::string folderOfPath(const std::string& path) {
@@ -117,33 +116,83 @@ void TMp3Form::mp3zuwave() {
     // An older "Temp.wav" must never stand for this title when lame fails.
     std::error_code ec;
     fs::remove(tempWav, ec);
-    const bool ok = starteLame({"--decode", tempMp3, tempWav}) && fs::exists(tempWav, ec);
-    tempWavWhole = ok;
+    bool ok = starteLame({"--decode", tempMp3, tempWav}) && fs::exists(tempWav, ec);
     WaitLabel.setCaption("*");
     WaitLabel.repaint();
     if (wave_) {
         if (ok) wave_->ladewave(tempWav);
         else wave_->waveLoaded = false;
+        // lame ends without an error when the disk fills: its header then
+        // states the whole length over less sound. What is there is shown,
+        // but never saved.
+        ok = ok && wave_->waveLoaded && wave_->sound.complete();
+        soundCut = wave_->waveLoaded && !ok;
         if (wave_->waveLoaded) wave_->waveanzeige(true);
     }
+    tempWavWhole = ok;
     WaitLabel.setCaption(ok ? "." : "?");
     setzemenu(true);
 }
 
-bool TMp3Form::wavezump3(bool mayReplace) {
-    const std::string out = outputPath();
-    // A short name of its own beside the target: an output name of up to 255
-    // bytes still leaves room for it.
-    std::string part = folderOfPath(out) + ".Tagsmith-XXXXXX";
-    const int fd = ::mkstemp(part.data());
-    if (fd < 0) return false;
-    // The saved file gets the permissions of any new file, not the private
-    // ones of a temporary file.
+namespace {
+
+// The temporary file of a re-encoding: removed at the end of its scope
+// unless it became the saved file.
+class PartFile {
+public:
+    explicit PartFile(const std::string& folder) : path_(folder + ".Tagsmith-XXXXXX") {
+        // A short name of its own beside the target: an output name of up to
+        // 255 bytes still leaves room for it.
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) path_.clear();
+        else ::close(fd);
+    }
+    ~PartFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+    bool made() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    // It has the saved file's name now.
+    void saved() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+// A file system that keeps no permissions (FAT: EPERM by its rules, through
+// FUSE ENOSYS) gets the file without them; any other failure counts.
+bool setMode(int fd, mode_t mode) {
+    if (::fchmod(fd, mode) == 0) return true;
+    return errno == EPERM || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EINVAL;
+}
+
+// The encoded file on the disk: a write error noticed only now fails the save.
+bool flushed(int fd) {
+    if (::fsync(fd) == 0) return true;
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
+mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const bool opened = ::fchmod(fd, 0666 & ~mask) == 0;
-    ::close(fd);
-    if (!opened) return false;
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool TMp3Form::wavezump3(const std::string& replace) {
+    const std::string out = outputPath();
+    PartFile part(folderOfPath(out));
+    if (!part.made()) return false;
+    // The saved file gets the permissions of the file it replaces, or those
+    // of any new file, not the private ones of a temporary file.
+    mode_t mode = newFileMode();
+    if (!replace.empty()) {
+        struct stat st {};
+        if (::stat(replace.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    }
     const std::vector<std::string> args = {"-b",
                                            BitrateComboBox.text(),
                                            "-h",
@@ -163,37 +212,61 @@ bool TMp3Form::wavezump3(bool mayReplace) {
                                            "--tg",
                                            std::to_string(genreByteOfIndex(GenreComboBox.itemIndex())),
                                            workFolder + "Temp.wav",
-                                           part};
-    bool ok = starteLame(args) && startsWithFrameFile(part);
-    std::error_code ec;
-    if (ok && mayReplace) {
-        fs::rename(part, out, ec);
-        ok = !ec;
-    } else if (ok) {
-        ok = renameNoReplace(part, out);  // a file that turned up meanwhile stays
-    }
-    if (!ok) fs::remove(part, ec);
+                                           part.path()};
+    bool ok = starteLame(args);
     WaitLabel.setCaption(".");
-    return ok;
+    if (!ok) return false;
+    {
+        // Opened after lame wrote it: a FUSE driver may keep the length an
+        // older descriptor saw.
+        const UniqueFd written(::open(part.path().c_str(), O_RDONLY | O_CLOEXEC));
+        ok = written && wholeEncodedMp3(written.get()) && flushed(written.get()) && setMode(written.get(), mode);
+    }
+    if (!ok) return false;
+    if (replace.empty()) {
+        if (!renameNoReplace(part.path(), out)) return false;  // a file that turned up meanwhile stays
+        part.saved();
+        return true;
+    }
+    // The file that is replaced, under the name the folder lists; then the
+    // chosen name with its capitals.
+    if (std::rename(part.path().c_str(), replace.c_str()) != 0) return false;
+    part.saved();
+    return replace == out || renameNoReplace(replace, out);
 }
 
-TMp3Form::Target TMp3Form::saveTarget(const std::string& out) {
+TMp3Form::Target TMp3Form::saveTarget(const std::string& out, std::string& existing) {
+    existing.clear();
     std::error_code ec;
     // A name whose state cannot be read counts as new: the final rename then
     // refuses to replace whatever stands there.
-    if (fs::symlink_status(out, ec).type() == fs::file_type::not_found || ec) return Target::NewFile;
-    // An MP3 re-encoded under its own name replaces itself; a WAV or
-    // placeholder named as the output is another file.
-    const bool itself = out == loadedFile && text::upperLatin(fs::path(out).extension().string()) == ".MP3";
-    if (itself || out == replaceConfirmed_) return Target::Replace;
+    const fs::file_type type = fs::symlink_status(out, ec).type();
+    if (ec && type != fs::file_type::not_found) return Target::NewFile;
+    // The file the name reaches, or one beside it that differs only in
+    // capitals: a stick cannot hold both.
+    existing = existingEntry(out);
+    if (existing.empty()) return Target::NewFile;
+    // An MP3 re-encoded under its own name (in any capitals) replaces itself
+    // unless it is read-only; a WAV or placeholder named as the output is
+    // another file.
+    struct stat st {};
+    const bool readOnly = ::stat(existing.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+    const bool itself = (existing == loadedFile || sameFileOtherCapitals(loadedFile, existing)) &&
+                        text::upperLatin(fs::path(out).extension().string()) == ".MP3";
+    // The save dialog has asked about a file it found under this name.
+    const bool confirmed = out == replaceConfirmed_ && type != fs::file_type::not_found;
+    if ((itself && !readOnly) || confirmed) return Target::Replace;
     const std::string question =
-        "Die Datei \"" + fs::path(out).filename().string() + "\" gibt es schon. Soll sie ersetzt werden?";
+        "Die Datei \"" + fs::path(existing).filename().string() + "\" gibt es schon. Soll sie ersetzt werden?";
     const int answer = services_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question);
     return answer == mrYes ? Target::Replace : Target::Keep;
 }
 
 bool TMp3Form::moveToOutput(const std::string& out) {
     if (out == currentFile) return true;
+    // Another file whose name differs only in capitals counts as that name.
+    const std::string existing = existingEntry(out);
+    if (!existing.empty() && existing != currentFile && !sameFileOtherCapitals(currentFile, existing)) return false;
     if (!renameNoReplace(currentFile, out)) return false;
     if (loadedFile == currentFile) loadedFile = out;  // the loaded title now has this name
     currentFile = out;
@@ -206,22 +279,25 @@ bool TMp3Form::speichertag() {
     const std::array<std::uint8_t, 128> record = buildId3v1Record(f);
     const std::string out = outputPath();
     if (!moveToOutput(out)) return false;
-    std::fstream file(out, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
+    // Read and written through descriptors of their own: a FUSE driver of
+    // FAT sticks (fusefat) writes at a wrong place after a read through the
+    // same descriptor.
+    off_t size = 0;
     bool hasTag = false;
-    if (size >= 128) {
+    {
+        const UniqueFd in(openRegularFile(out));
+        struct stat st {};
+        if (!in || ::fstat(in.get(), &st) != 0) return false;
+        size = st.st_size;
         char head[3] = {};
-        file.seekg(size - 128);
-        hasTag = file.read(head, 3) && head[0] == 'T' && head[1] == 'A' && head[2] == 'G';
+        hasTag = size >= 128 && ::pread(in.get(), head, 3, size - 128) == 3 && head[0] == 'T' && head[1] == 'A' &&
+                 head[2] == 'G';
     }
-    file.clear();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     // A file without a tag gets it appended: its sound stays whole.
-    file.seekp(hasTag ? size - 128 : size);
-    file.write(reinterpret_cast<const char*>(record.data()), 128);
-    file.close();
-    return !file.fail();
+    const bool written = ::pwrite(fd, record.data(), record.size(), hasTag ? size - 128 : size) == 128;
+    return ::close(fd) == 0 && written;
 }
 
 bool TMp3Form::speichermp0() {
@@ -250,8 +326,9 @@ void TMp3Form::speichern() {
         ok = speichertag();
     } else if (placeholderMode) {
         ok = speichermp0();
-    } else if (waveLoaded()) {
-        const Target target = saveTarget(outputPath());
+    } else if (waveLoaded() && !soundCut) {
+        std::string existing;
+        const Target target = saveTarget(outputPath(), existing);
         if (target == Target::Keep) {
             // The user keeps the other file: nothing saved, nothing to report.
             saveAllowed = true;
@@ -263,7 +340,12 @@ void TMp3Form::speichern() {
         // (A sound too big for the buffer is encoded from the whole "Temp.wav"
         // that the decoder or the WAV copy wrote.)
         const bool haveTemp = wave_->sound.fits() ? wave_->savewave(workFolder + "Temp.wav") : tempWavWhole;
-        ok = haveTemp && wavezump3(target == Target::Replace);
+        ok = haveTemp && wavezump3(target == Target::Replace ? existing : std::string());
+        if (ok && target == Target::Replace) {
+            // The replaced file may have been the loaded title under other capitals.
+            if (loadedFile == existing) loadedFile = outputPath();
+            if (currentFile == existing) currentFile = outputPath();
+        }
         if (ok && CoverImage.visible()) {
             // The cover beside it; a picture of that name is replaced only
             // together with the title it belongs to.
@@ -310,6 +392,8 @@ void TMp3Form::FileSaveAsItemClick() {
             if (!waveLoaded()) mp3zuwave();
             if (!waveLoaded()) {
                 services_.dialogs->messageBox(kNoSound, caption());
+            } else if (soundCut) {
+                saveError();  // the decoder left only part of the sound
             } else if (wave_->sound.fits() && !wave_->savewave(withExtension(chosen, ".wav"))) {
                 saveError();
             } else if (!wave_->sound.fits()) {

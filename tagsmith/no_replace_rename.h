@@ -6,7 +6,9 @@
 // fails when the name exists) followed by removing the old name does the
 // same; where even links are missing (FAT), an existence check right before
 // a plain rename. Across file systems the file is copied without replacing,
-// then the source is removed.
+// then the source is removed. A name that differs only in capitals from the
+// file's own name, on a file system that ignores capitals (FAT), reaches the
+// file itself: that is no other file, and the file gets the new capitals.
 
 #include <string>
 
@@ -19,7 +21,7 @@ struct RenameCalls {
 };
 
 // True when from now has the name to; false (and both names as they were)
-// when to exists or the move fails.
+// when to names another existing file or the move fails.
 bool renameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls = {});
 
 }  // namespace qb::tagsmith

@@ -142,7 +142,7 @@ void TMp3Form::clearForMp3() {
 void TMp3Form::lademp3(const std::string& p) {
     clearForMp3();
     mp3Cut = false;
-    tempWavWhole = false;
+    tempWavWhole = soundCut = false;
     loadedFile.clear();
     if (mp3.load(p, mp3Cut)) {
         setCaptionFromPath(p);
@@ -205,6 +205,7 @@ void TMp3Form::ladewavdatei(const std::string& p) {
     loadedFile = p;
     DateinameEdit.setText("*.mp3");
     tempWavWhole = copyWholeFile(p, workFolder + "Temp.wav");
+    soundCut = false;
     CoverImage.hide();
     const WavNameData d = titleFromWavName(p);
     KuenstlerEdit.setText(d.artist);
@@ -225,7 +226,7 @@ void TMp3Form::lademp0(const std::string& p) {
     directTagMode = placeholderMode = false;
     if (wave_) wave_->waveLoaded = false;
     mp3.clear();  // a placeholder has no sound
-    mp3Cut = tempWavWhole = false;
+    mp3Cut = tempWavWhole = soundCut = false;
     loadedFile = p;
     CoverImage.hide();
     AlbumEdit.clear();
@@ -337,7 +338,7 @@ void TMp3Form::FileNewItemClick() {
     DateiListBox.items().clear();
     directTagMode = placeholderMode = saveAllowed = false;
     mp3.clear();
-    mp3Cut = tempWavWhole = false;
+    mp3Cut = tempWavWhole = soundCut = false;
     loadedFile.clear();
     if (wave_) wave_->waveLoaded = false;
     setzemenu(true);

@@ -56,8 +56,10 @@ public:
     // "Temp.mp3" -> lame --decode -> "Temp.wav" -> the wave window.
     void mp3zuwave();
     // "Temp.wav" -> lame -> the output path, through a temporary file beside
-    // it; an existing file of that name is replaced only when mayReplace.
-    bool wavezump3(bool mayReplace = false);
+    // it. replace names the existing file (as its folder lists it) that the
+    // new one replaces, keeping its permissions; empty: a file that has the
+    // output name by then stays, and the save fails.
+    bool wavezump3(const std::string& replace = {});
     void speichern();
     bool speichertag();
     bool speichermp0();
@@ -103,6 +105,9 @@ public:
     // WAV copy or the decoder); what is encoded when the sound did not fit
     // into the wave buffer.
     bool tempWavWhole = false;
+    // The decoder left less sound than its header states (a disk that filled
+    // up): the part is shown, never saved (cleared by every load).
+    bool soundCut = false;
     int sourceBitrate = 0;
     bool directTagMode = false;
     bool placeholderMode = false;
@@ -200,10 +205,12 @@ private:
     // (nothing moved) when another file has that name or the move fails.
     bool moveToOutput(const std::string& out);
     // Whether a re-encoding may write to out: a new name, the loaded MP3
-    // itself or a name confirmed in "Speichern unter..." go ahead; for any
-    // other existing file the user is asked (Keep when they say no).
+    // itself (in any capitals, unless read-only) or a name confirmed in
+    // "Speichern unter..." go ahead; for any other existing file, also one
+    // whose name differs only in capitals, the user is asked (Keep when they
+    // say no). existing: the file that would be replaced, as listed.
     enum class Target { NewFile, Replace, Keep };
-    Target saveTarget(const std::string& out);
+    Target saveTarget(const std::string& out, std::string& existing);
     void saveError();
 
     bool lameRunning_ = false;      // starteLame is waiting (it does not nest)

@@ -84,6 +84,7 @@ WaveBuffer::LoadResult WaveBuffer::load(const std::string& path) {
     frameCount_ = static_cast<std::int64_t>(got) / frameSize;
     loaded_ = true;
     fits_ = chunks.dataBytes < static_cast<std::int64_t>(kCapacity);
+    complete_ = chunks.dataWhole() && static_cast<std::int64_t>(got) == want;
     return LoadResult::Loaded;
 }
 
@@ -163,7 +164,7 @@ void WaveBuffer::setLayout(int channels, int rate, int bits, std::int64_t frames
     put16(p + 14, static_cast<std::uint32_t>(bits));
     frameCount_ = frames;
     loaded_ = true;
-    fits_ = true;
+    fits_ = complete_ = true;
 }
 
 }  // namespace qb::tagsmith

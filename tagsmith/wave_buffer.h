@@ -45,12 +45,16 @@ public:
     // Forgets the sound (the layout stays).
     void clear() {
         frameCount_ = 0;
-        loaded_ = fits_ = false;
+        loaded_ = fits_ = complete_ = false;
     }
 
     bool loaded() const { return loaded_; }
     // The whole "data" chunk fitted into the buffer.
     bool fits() const { return fits_; }
+    // The file held every byte of sound its header states, and every frame
+    // meant for the buffer was read. A writer that ran out of space leaves a
+    // header that states the whole length over less sound.
+    bool complete() const { return complete_; }
     std::int64_t frameCount() const { return frameCount_; }
     // Shortens the sound to its first n frames (n <= frameCount()).
     void setFrameCount(std::int64_t n);
@@ -78,6 +82,7 @@ private:
     std::int64_t frameCount_ = 0;
     bool loaded_ = false;
     bool fits_ = false;
+    bool complete_ = false;
     std::array<std::uint8_t, 12> riffHeader_{};
     std::array<std::uint8_t, 40> fmtBody_{};
     std::uint32_t fmtLength_ = 16;  // bytes of fmtBody_ written back: 16, or 40 for an extensible header

@@ -52,6 +52,7 @@ bool findWavChunks(std::FILE* f, std::int64_t fileSize, WavChunks& out) {
         } else if (std::memcmp(ch, "data", 4) == 0 && !out.haveData) {
             out.dataStart = body;
             out.dataBytes = (size == 0 || size == 0xFFFFFFFFu) ? left : std::min<std::int64_t>(size, left);
+            out.dataSize = size;
             out.haveData = true;
         }
         at = body + static_cast<std::int64_t>(size) + (size & 1);

@@ -45,6 +45,10 @@ struct WavChunks {
     bool haveData = false;
     std::int64_t dataStart = 0;
     std::int64_t dataBytes = 0;
+    // The data chunk's size as its header states it. The file is whole when
+    // it holds all of these bytes; the sizes 0 and 0xFFFFFFFF state nothing.
+    std::uint32_t dataSize = 0;
+    bool dataWhole() const { return haveData && dataSize != 0 && dataSize != 0xFFFFFFFFu && dataBytes == dataSize; }
 };
 
 // Walks the chunks of an open file from offset 12 (after "RIFF", size,

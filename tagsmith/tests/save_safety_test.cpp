@@ -466,5 +466,98 @@ TEST(SaveSafety, EverySavePathLeavesEveryOtherFileAsItWas) {
     EXPECT_EQ(messages(t).find("Fehler"), std::string::npos) << messages(t);
 }
 
+// A re-encoding of the loaded title in place replaces it without a question,
+// unless it is read-only; either way the new file has the old one's mode.
+TEST(SaveSafety, AReadOnlyTitleIsReplacedOnlyWhenTheUserSaysSoAndKeepsItsMode) {
+    ASSERT_TRUE(audiotest::haveLame());
+    const struct {
+        unsigned mode;
+        bool asks;
+    } cases[] = {{0444, true}, {0640, false}, {0604, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Tagsmith t;
+        t.runPrograms();
+        TMp3Form& f = t.form();
+        const std::string title = taggedMp3(t.music + "/Band_-_Hoch.mp3", 256, "Band", "Hoch");  // re-encoded
+        fs::permissions(title, static_cast<fs::perms>(c.mode));
+        const Bytes before = fileBytes(title);
+        f.ladedatei(title);
+        ASSERT_EQ(f.outputPath(), title);
+        if (c.asks) {
+            f.FileSaveItemClick();  // answered "Nein"
+            EXPECT_EQ(messages(t), "Die Datei \"Band_-_Hoch.mp3\" gibt es schon. Soll sie ersetzt werden?\n");
+            EXPECT_EQ(fileBytes(title), before);
+            t.dialogs.clear();
+            t.dialogs.answerMessage(mrYes);
+        }
+        f.FileSaveItemClick();
+        const Bytes now = fileBytes(title);
+        EXPECT_NE(now, before);
+        EXPECT_TRUE(startsWithFrame(now.data(), now.size()));
+        EXPECT_EQ(static_cast<unsigned>(fs::status(title).permissions()), c.mode);
+    }
+}
+
+// On a disk that tells capitals apart, a name that differs from another
+// file's only in capitals is that file's name for a save: a stick would hold
+// only one of the two.
+TEST(SaveSafety, ANameThatDiffersOnlyInCapitalsFromAnotherFileIsAskedAbout) {
+    ASSERT_TRUE(audiotest::haveLame());
+    Tagsmith t;
+    t.runPrograms();
+    TMp3Form& f = t.form();
+    const std::string other = taggedMp3(t.music + "/band_-_song.mp3", 128, "Andere", "Datei");
+    const Bytes otherBytes = fileBytes(other);
+    const std::string saved = t.music + "/Band_-_Song.mp3";
+
+    // A re-encoding asks, as for the name itself.
+    f.ladedatei(quietWav(t.music + "/Band - Song.wav", 0.5));
+    f.NormalItemClick();
+    f.FileSaveItemClick();  // answered "Nein"
+    EXPECT_EQ(messages(t), "Die Datei \"band_-_song.mp3\" gibt es schon. Soll sie ersetzt werden?\n");
+    EXPECT_EQ(fileBytes(other), otherBytes);
+    EXPECT_FALSE(fs::exists(saved));
+    // "Ja": one file, under the name chosen.
+    t.dialogs.clear();
+    t.dialogs.answerMessage(mrYes);
+    f.FileSaveItemClick();
+    EXPECT_FALSE(fs::exists(other));
+    const Bytes now = fileBytes(saved);
+    EXPECT_TRUE(startsWithFrame(now.data(), now.size()));
+
+    // A tag-only save refuses it, as it refuses the name itself.
+    t.dialogs.clear();
+    const std::string other2 = taggedMp3(t.music + "/BAND_-_LIED.mp3", 128, "Andere", "Datei");
+    const std::string tagged = taggedMp3(t.music + "/alt.mp3", 128, "Band", "Lied");
+    const Bytes taggedBytes = fileBytes(tagged);
+    f.ladedatei(tagged);
+    ASSERT_TRUE(f.directTagMode);
+    f.FileSaveItemClick();
+    EXPECT_EQ(messages(t), "Fehler beim Speichern\n");
+    EXPECT_EQ(fileBytes(tagged), taggedBytes);
+    EXPECT_EQ(fileBytes(other2), otherBytes);
+    EXPECT_FALSE(fs::exists(t.music + "/Band_-_Lied.mp3"));
+
+    // The loaded title itself under other capitals is no other file: saved
+    // under the new capitals, without a question and without a copy beside.
+    const struct {
+        const char* load;
+        int kbit;
+        const char* title;
+        const char* saved;
+    } selves[] = {{"band_-_alt.mp3", 128, "Alt", "Band_-_Alt.mp3"}, {"band_-_neu.mp3", 256, "Neu", "Band_-_Neu.mp3"}};
+    for (const auto& c : selves) {
+        SCOPED_TRACE(c.load);
+        t.dialogs.clear();
+        f.ladedatei(taggedMp3(t.music + "/" + c.load, c.kbit, "Band", c.title));
+        ASSERT_EQ(f.directTagMode, c.kbit <= 192);
+        f.FileSaveItemClick();
+        EXPECT_EQ(messages(t), "");
+        EXPECT_TRUE(fs::exists(t.music + "/" + c.saved));
+        EXPECT_FALSE(fs::exists(t.music + "/" + c.load));
+    }
+}
+
 }  // namespace
 }  // namespace qb::tagsmith
