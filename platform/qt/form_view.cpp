@@ -290,10 +290,14 @@ void FormView::updateWindow(unsigned changes) {
         const bool sizeable = f.borderStyle() == BorderStyle::Sizeable || f.borderStyle() == BorderStyle::SizeToolWin;
         // Full screen on the projector takes the output's size.
         const bool fullScreen = projector && projectorFullScreen(origin);
+        // The projector gone (one screen left): a window of its own size again.
+        if (projector && !fullScreen && window_->isFullScreen())
+            window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
         if (sizeable || fullScreen) {
             window_->setMinimumSize(0, 0);
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            window_->resize(size);
+            // Full screen the compositor sets the size; the form's size counts inside.
+            if (!window_->isFullScreen()) window_->resize(size);
         } else {
             window_->setFixedSize(size);
         }
