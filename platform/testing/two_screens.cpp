@@ -112,7 +112,8 @@ SwayDesktop::SwayDesktop() {
     if (root) {
         for (const std::string& p : {dir_, runtime, dir_ + "/config"})
             if (::chown(p.c_str(), kNobody, kNobody) != 0) {
-                reason_ = "cannot hand " + p + " to the user nobody";
+                reason_ = "cannot hand to the user nobody: ";
+                reason_ += p;
                 return;
             }
     }
@@ -190,15 +191,20 @@ XTwoMonitors::XTwoMonitors() {
             return;
         }
     for (int n = 100 + ::getpid() % 700 + 3; n < 1000 && display_.empty(); n += 7) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        const std::string name = ":" + std::to_string(n);
+        // Strings built by append: GCC 12 warns falsely about joins at -O3.
+        const std::string number = std::to_string(n);
+        std::string socket = "/tmp/.X11-unix/X", lock = "/tmp/.X", name = ":";
+        socket += number;
+        lock += number;
+        lock += "-lock";
+        name += number;
+        if (fs::exists(socket) || fs::exists(lock)) continue;
         // -noreset: the monitors stay when the last client leaves.
         xvfb_.start("Xvfb", {QString::fromStdString(name), "-screen", "0", "3200x1080x24", "-nolisten", "tcp", "-noreset"});
         if (!xvfb_.waitForStarted(5000)) break;
         for (int i = 0; i < 100 && display_.empty() && xvfb_.state() != QProcess::NotRunning; ++i) {
             pause(50);
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) display_ = name;
+            if (fs::exists(socket)) display_ = name;
         }
     }
     if (display_.empty()) {
