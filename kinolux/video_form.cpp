@@ -32,6 +32,7 @@ TVideoForm::TVideoForm(Services& s, qb::MediaPlayer& player, ScreenList screens)
       screens_(std::move(screens)) {
     setBorderStyle(BorderStyle::None);
     setFormStyle(FormStyle::StayOnTop);
+    setPosition(FormPosition::Projector);
     setColor(clBlack);
     setClientSize(WindowWidth, WindowHeight);
     VideoPanel.setBounds(0, 0, 640, 360);

@@ -12,6 +12,7 @@
 #include "platform/desktop/desktop_services.h"
 #include "platform/media/mpv_player.h"
 #include "platform/qt/form_view.h"
+#include "platform/qt/projector_window.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/qt/video_display.h"
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
     qb::singalo::SingaloProgram program(desktop.services, player, [] { return qb::qtScreens(); });
     program.camera = &camera;
     program.textWidth = [](const qb::Font& f, const std::string& t) { return qb::textWidth(f, t); };
-    // Under X11 the mouse can be put back; a Wayland desktop ignores it.
-    program.moveMouse = [](int x, int y) { QCursor::setPos(x, y); };
+    // Under X11 the mouse can be put back; a Wayland desktop lets no program
+    // move it (and Qt would warn at every try), so there mouse fixing does nothing.
+    if (!qb::windowPositionsIgnored()) program.moveMouse = [](int x, int y) { QCursor::setPos(x, y); };
     program.start();
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);

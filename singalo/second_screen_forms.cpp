@@ -5,6 +5,7 @@ namespace qb::singalo {
 ProjectorForm::ProjectorForm(std::string name, std::string caption, int width, int height)
     : Form(std::move(name), std::move(caption)) {
     setBorderStyle(BorderStyle::None);
+    setPosition(FormPosition::Projector);
     setColor(clBlack);
     setVisible(false);
     setBounds(0, 0, width, height);

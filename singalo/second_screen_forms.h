@@ -7,8 +7,11 @@
 // size and font size of the main window's settings when it is made.
 //
 // The windows on the projector are borderless and black, sized Bildbreite ×
-// Bildhoehe and placed at the top left of the second screen. What they draw
-// comes with their own files; here is what they share.
+// Bildhoehe and placed at the top left of the second screen; where the
+// window system ignores a window's position (Wayland) the view shows them
+// full screen on the projector's output instead (FormPosition::Projector,
+// platform/qt/projector_window.h). What they draw comes with their own
+// files; here is what they share.
 //
 // Everything runs on the user-interface thread.
 

@@ -1,5 +1,6 @@
 #include "singalo/singalo_settings.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/core/datetime.h"
@@ -25,8 +26,9 @@ const std::vector<SingaloSettingRow> kSingaloSettingRows = {
     {"Blendmodus", &S::blendmodus, 1, 0, 2},
     {"Blendpause", &S::blendpause, 200, 1},
     {"Schrittweite", &S::schrittweite, 20, 1, 100},
-    {"Bildbreite", &S::bildbreite, 1024, 1, 1920},
-    {"Bildhoehe", &S::bildhoehe, 768, 1, 1080},
+    // The upper ends come from the projector limit (readSingaloSettings).
+    {"Bildbreite", &S::bildbreite, 1024, 1},
+    {"Bildhoehe", &S::bildhoehe, 768, 1},
     {"Schriftgr", &S::schriftgr, 40, 1, 1000},
     {"EditTop", &S::editTop, 10},
     {"EditLeft", &S::editLeft, 10},
@@ -60,11 +62,19 @@ SingaloSettings::SingaloSettings() {
     }
 }
 
-void readSingaloSettings(const SettingsKey& key, SingaloSettings& s) {
+ScreenSize projectorLimit(const ScreenList& screens) {
+    const ScreenSize largest = largestScreen(screens);
+    return {std::max(largest.width, 1920), std::max(largest.height, 1080)};
+}
+
+void readSingaloSettings(const SettingsKey& key, SingaloSettings& s, ScreenSize limit) {
     for (const SingaloSettingRow& row : kSingaloSettingRows) {
         if (const auto* f = std::get_if<int S::*>(&row.field)) {
+            int max = row.max;
+            if (*f == &S::bildbreite) max = limit.width;
+            else if (*f == &S::bildhoehe) max = limit.height;
             int v = 0;
-            if (key.readInteger(row.name, v) && v >= row.min && v <= row.max) s.*(*f) = v;
+            if (key.readInteger(row.name, v) && v >= row.min && v <= max) s.*(*f) = v;
         } else {
             std::string v;
             if (key.readString(row.name, v) && (!row.validText || row.validText(v)))

@@ -3,9 +3,10 @@
 //
 // At start a value is taken only when it is stored with the expected type
 // and lies in its row's range; otherwise the default stays. A stored
-// projector size beyond 1920 × 1080 or below 1, a blend step of 0 and a
-// "Pause" text that gives no positive number of seconds count as values of
-// the wrong type. On every close request every row is written back, with
+// projector size below 1 or beyond the projector limit (the largest screen
+// the desktop has, at least 1920 × 1080), a blend step of 0 and a "Pause"
+// text that gives no positive number of seconds count as values of the
+// wrong type. On every close request every row is written back, with
 // "Datum" (written only). "UDPZiel" is read only: the user sets it by hand.
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/settings/settings_key.h"
+#include "platform/system/screens.h"
 
 namespace qb::singalo {
 
@@ -49,7 +51,12 @@ extern const std::vector<SingaloSettingRow> kSingaloSettingRows;
 // characters (" 5 s" -> 5); 0 when they hold no positive number.
 int pauseSeconds(const std::string& text);
 
-void readSingaloSettings(const SettingsKey& key, SingaloSettings& s);
+// The largest projector size taken from the settings: the widest and the
+// highest of the screens, never below 1920 × 1080 (so that a size stored
+// with the projector plugged in survives a start without it up to Full HD).
+ScreenSize projectorLimit(const ScreenList& screens);
+
+void readSingaloSettings(const SettingsKey& key, SingaloSettings& s, ScreenSize limit = {1920, 1080});
 // Sets every row and "Datum" (the moment now, as text); the caller writes the key.
 void setSingaloSettings(SettingsKey& key, const SingaloSettings& s, double now);
 

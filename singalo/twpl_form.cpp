@@ -169,7 +169,7 @@ void TWplForm::FormCreate() {
 
 void TWplForm::readSettings() {
     const SettingsKey key(*svc_.settings, kSettingsKey);
-    readSingaloSettings(key, Settings);
+    readSingaloSettings(key, Settings, projectorLimit(screens()));
     UdpZiel = parseUdpTarget(readUdpTarget(key));
     const SingaloSettings& s = Settings;
     setLeft(s.left);

@@ -40,7 +40,11 @@ struct BorderIcons {
     bool operator==(const BorderIcons&) const = default;
 };
 enum class FormStyle { Normal, StayOnTop };
-enum class FormPosition { Designed, ScreenCenter };
+// Projector: a window for the projector, at the top left of the projector's
+// screen (the program sets left and top, see secondScreenOrigin). Where the
+// window system ignores a window's own position, the view puts it full screen
+// on the screen that holds its top left instead (platform/qt/projector_window.h).
+enum class FormPosition { Designed, ScreenCenter, Projector };
 enum class CloseAction { None, Hide, Free, Minimize };
 
 class Form : public Control {

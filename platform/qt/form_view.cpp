@@ -18,6 +18,7 @@
 #include "platform/controls/form.h"
 #include "platform/controls/menus.h"
 #include "platform/qt/control_bindings.h"
+#include "platform/qt/projector_window.h"
 #include "platform/qt/qt_convert.h"
 
 namespace qb {
@@ -254,6 +255,8 @@ void FormView::flush() {
 
 void FormView::updateWindow(unsigned changes) {
     Form& f = *form_;
+    const bool projector = f.position() == FormPosition::Projector;
+    const QPoint origin(f.left(), f.top());
     if (changes & change::Text) window_->setWindowTitle(qs(f.caption()));
     if (changes & (change::Font | change::Color)) {
         window_->setFont(toQFont(f.font()));
@@ -285,14 +288,22 @@ void FormView::updateWindow(unsigned changes) {
         const int menuH = f.menu() ? menuBar_->sizeHint().height() : 0;
         const QSize size(f.clientWidth(), f.clientHeight() + menuH);
         const bool sizeable = f.borderStyle() == BorderStyle::Sizeable || f.borderStyle() == BorderStyle::SizeToolWin;
-        if (sizeable) {
+        // Full screen on the projector takes the output's size.
+        const bool fullScreen = projector && projectorFullScreen(origin);
+        // The projector gone (one screen left): a window of its own size again.
+        if (projector && !fullScreen && window_->isFullScreen())
+            window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+        if (sizeable || fullScreen) {
             window_->setMinimumSize(0, 0);
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            window_->resize(size);
+            // Full screen the compositor sets the size; the form's size counts inside.
+            if (!window_->isFullScreen()) window_->resize(size);
         } else {
             window_->setFixedSize(size);
         }
-        if (f.position() == FormPosition::Designed) window_->move(f.left(), f.top());
+        if (f.position() == FormPosition::Designed || (projector && !fullScreen)) window_->move(f.left(), f.top());
+        // A projector window that is shown follows the projector to another screen.
+        if (fullScreen && f.visible() && window_->isVisible()) showOnProjector(*window_, origin);
     }
     if (f.visible() && !window_->isVisible()) {
         window_->setWindowModality(f.modal() ? Qt::ApplicationModal : Qt::NonModal);
@@ -303,7 +314,7 @@ void FormView::updateWindow(unsigned changes) {
             }
         }
         shownOnce_ = true;
-        window_->show();
+        if (!projector || !showOnProjector(*window_, origin)) window_->show();
     } else if (!f.visible() && window_->isVisible()) {
         window_->hide();
     }
@@ -382,11 +393,17 @@ void FormView::userClose() {
 
 void FormView::clientResized() {
     if (!form_ || updating_) return;
+    // Full screen on the projector the form keeps its own size (the projector
+    // size the program drew for) at the output's top left.
+    if (form_->position() == FormPosition::Projector && window_->isFullScreen()) return;
     form_->setClientSize(client_->width(), client_->height());
 }
 
 void FormView::windowMoved() {
     if (!form_ || updating_ || !window_->isVisible()) return;
+    // Full screen on the projector the window's place is the output's, which
+    // the window system need not tell: the form keeps the projector's origin.
+    if (form_->position() == FormPosition::Projector && window_->isFullScreen()) return;
     form_->setBounds(window_->x(), window_->y(), form_->width(), form_->height());
 }
 

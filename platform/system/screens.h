@@ -29,4 +29,18 @@ inline ScreenPoint secondScreenOrigin(const ScreenList& screens) {
     return {};
 }
 
+// The widest and the highest screen's size (each on its own); 0 × 0 without screens.
+struct ScreenSize {
+    int width = 0, height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+inline ScreenSize largestScreen(const ScreenList& screens) {
+    ScreenSize s;
+    for (const ScreenInfo& i : screens) {
+        if (i.area.width() > s.width) s.width = i.area.width();
+        if (i.area.height() > s.height) s.height = i.area.height();
+    }
+    return s;
+}
+
 }  // namespace qb

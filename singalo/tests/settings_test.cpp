@@ -137,6 +137,43 @@ TEST(SingaloSettings, BeamerPreselectionAndChoice) {
     EXPECT_EQ(f.Bildbreite, 1368);
 }
 
+TEST(SingaloSettings, AProjectorSizeIsTakenUpToTheLargestScreen) {
+    const ScreenList fourK = {ScreenInfo{Rect{0, 0, 1920, 1080}, true}, ScreenInfo{Rect{1920, 0, 5760, 2160}, false}};
+    const ScreenList laptop = {ScreenInfo{Rect{0, 0, 1366, 768}, true}};
+    struct Case {
+        const char* name;
+        ScreenList screens;
+        int storedWidth, storedHeight;
+        int width, height;  // what Singalo uses
+    } cases[] = {
+        {"4K projector", fourK, 3840, 2160, 3840, 2160},
+        {"beyond the 4K projector", fourK, 3841, 2161, 1024, 768},
+        {"wider than any screen", twoScreens(), 2560, 1080, 1024, 1080},
+        {"Full HD on Full HD", twoScreens(), 1920, 1080, 1920, 1080},
+        {"Full HD stored, projector unplugged", laptop, 1920, 1080, 1920, 1080},
+        {"no screens known", {}, 1920, 1080, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        SingaloRig rig(c.screens);
+        rig.storeInteger("Bildbreite", c.storedWidth);
+        rig.storeInteger("Bildhoehe", c.storedHeight);
+        rig.start();
+        EXPECT_EQ(rig.form().Bildbreite, c.width) << c.name;
+        EXPECT_EQ(rig.form().Bildhoehe, c.height) << c.name;
+        // The projector windows and their buffers have that size.
+        SingaloProgram& p = *rig.program;
+        for (const Form* f : {static_cast<const Form*>(p.BildForm.get()), static_cast<const Form*>(p.TextForm.get()),
+                              static_cast<const Form*>(p.KameraForm.get()), static_cast<const Form*>(p.WellenForm.get())}) {
+            EXPECT_EQ(f->width(), c.width) << c.name << " " << f->name();
+            EXPECT_EQ(f->height(), c.height) << c.name << " " << f->name();
+        }
+        EXPECT_EQ(p.BildForm->Previous.width(), c.width) << c.name;
+        EXPECT_EQ(p.BildForm->Next.height(), c.height) << c.name;
+        EXPECT_EQ(p.WellenForm->picture().width(), c.width) << c.name;
+        EXPECT_EQ(p.WellenForm->picture().height(), c.height) << c.name;
+    }
+}
+
 TEST(SingaloSettings, ProjectorWindowsGoToTheSecondScreen) {
     ScreenList left = {ScreenInfo{Rect{0, 0, 1920, 1080}, true}, ScreenInfo{Rect{-1280, 0, 0, 720}, false}};
     struct Case {
