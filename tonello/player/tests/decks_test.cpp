@@ -229,14 +229,15 @@ TEST_F(Player, TheTitleAfterAShortOneStartsAtItsFadePointOrItsEnd) {
         {"J 4 s first after Play", 4, 0, 0, true},
     };
     constexpr double fade = 5000;
+    const std::string a = wav(1, 20), cPath = wav(3, 20), d = wav(5, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f().PlayListBox.items().clear();
         f().StopAll();
-        if (!c.noA) addTitle(wav(1, 20), "A", 0, c.aOutro);
+        if (!c.noA) addTitle(a, "A", 0, c.aOutro);
         addTitle(wav(2, c.jSeconds, c.jIntro / 1000.0), "J", c.jIntro);
-        addTitle(wav(3, 20), "C");
-        addTitle(wav(5, 30), "D");
+        addTitle(cPath, "C");
+        addTitle(d, "D");
         startPlaying();
         const std::int64_t t0 = m.loop.monotonicMs();
         double jStart = c.noA ? 0 : -1, cStart = -1;
@@ -309,14 +310,15 @@ TEST_F(Player, TheCrossfaderWorksFromATitlesFirstSecond) {
 // instead of after the silence of its old length.
 TEST_F(Player, AWavThatGotShorterAfterItWasPreparedEndsItsTitleThere) {
     addTitle(wav(1, 20), "A");  // left, 400 Hz
-    // Ten minutes; played from 290 s, so the cut at 300 s lies far behind
-    // anything decoded when the file is cut right after it was prepared.
+    // 200 s (8-bit mono, a 500 Hz square), played from 90 s, so the cut at
+    // 100 s lies far behind anything decoded when the file is cut right
+    // after it was prepared.
     const std::string b = m.home + "/lang.wav";
-    ASSERT_TRUE(writeWav(b, makeSignal(44100, 2, 600 * 44100, [](std::int64_t i, int c) {
-                             if (c != 1) return 0.0f;
-                             return static_cast<float>(0.5 * std::sin(2 * M_PI * 500.0 * static_cast<double>(i) / kRate));
-                         })));
-    addTitle(b, "B", 290000);
+    ASSERT_TRUE(writeWav(b,
+                         makeSignal(44100, 1, 200 * 44100,
+                                    [](std::int64_t i, int) { return (i * 1000 / 44100) % 2 == 0 ? 0.4f : -0.4f; }),
+                         8));
+    addTitle(b, "B", 90000);
     addTitle(wav(3, 20), "C");  // left, 600 Hz
     startPlaying();
     std::int64_t waited = 0;
@@ -325,7 +327,7 @@ TEST_F(Player, AWavThatGotShorterAfterItWasPreparedEndsItsTitleThere) {
         waited += 200;
         ASSERT_LT(waited, 20000);
     }
-    std::filesystem::resize_file(b, 44 + std::uintmax_t{300} * 44100 * 4);
+    std::filesystem::resize_file(b, 44 + std::uintmax_t{100} * 44100);
     m.loop.advance(15200 - waited + 200);
     ASSERT_EQ(f().Titel1Label.caption(), "lang") << "B starts at 15.2 s";
     m.loop.advance(10400);
