@@ -176,7 +176,8 @@ std::string journalPath(const std::string& dataFolder) {
 }
 
 // The journal is written whole under another name and then renamed, so that
-// it is there entirely or not at all.
+// it is there entirely or not at all after a crash of the program (like the
+// lists themselves, it is not forced to the disk).
 bool writeSwapJournal(const std::string& dataFolder, const std::string& lines) {
     const std::string target = journalPath(dataFolder);
     std::string temp = target;
@@ -185,7 +186,7 @@ bool writeSwapJournal(const std::string& dataFolder, const std::string& lines) {
     if (fd < 0) return false;
     int err = 0;
     const std::vector<std::uint8_t> bytes(lines.begin(), lines.end());
-    bool ok = writeWholeFd(fd, bytes, err) && ::fsync(fd) == 0;
+    bool ok = writeWholeFd(fd, bytes, err);
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
     ::unlink(temp.c_str());
