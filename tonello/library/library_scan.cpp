@@ -367,8 +367,12 @@ struct LibraryScan::Impl {
             ::unlink(jp.c_str());
             out.finished = true;
         }
-        for (const std::string& name : enumerateListFiles(req_.dataFolder))
-            out.titles += listFileRecordCount(req_.dataFolder + "/" + name).value_or(0);
+        for (const std::string& name : enumerateListFiles(req_.dataFolder)) {
+            std::string p = req_.dataFolder;
+            p += '/';
+            p += name;
+            out.titles += listFileRecordCount(p).value_or(0);
+        }
         return out;
     }
 
@@ -635,7 +639,7 @@ struct LibraryScan::Impl {
         // From the journal on, the swap is finished even after a crash
         // (finishListSwap at the next start).
         if (!writeSwapJournal(req_.dataFolder, journal)) {
-            fail(req_.dataFolder + "/" + std::string(kSwapJournal), errno ? errno : EIO);
+            fail(journalPath(req_.dataFolder), errno ? errno : EIO);
             discard();
             return result_;
         }

@@ -104,7 +104,10 @@ bool TMPlayForm::FormCreate() {
     const ListSwapRecovery recovered = finishListSwap(DataFolder);
     if (recovered.finished) {
         Anzahl = static_cast<int>(std::min<std::uint64_t>(recovered.titles, 0x7FFFFFFF));
-        StatusBar1.setPanelText(0, "Unterbrochenes Durchsuchen abgeschlossen: " + std::to_string(Anzahl) + " Titel");
+        std::string status = "Unterbrochenes Durchsuchen abgeschlossen: ";
+        status += std::to_string(Anzahl);
+        status += " Titel";
+        StatusBar1.setPanelText(0, status);
     }
     LoadPageList();
     ShowPage();

@@ -115,10 +115,12 @@ void TMPlayForm::FileSearchItemClick() {
     bool dropGone = true;
     if (replace && result.titles > 0) {
         const std::vector<std::string> gone = scan.goneLists();
-        if (!gone.empty())
-            dropGone = svc_.dialogs->messageBox("Ordner nicht mehr gefunden: " + joinedListNames(gone) +
-                                                    ". Ihre Titellisten löschen?",
-                                                caption(), MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+        if (!gone.empty()) {
+            std::string question = "Ordner nicht mehr gefunden: ";
+            question += joinedListNames(gone);
+            question += ". Ihre Titellisten löschen?";
+            dropGone = svc_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+        }
     }
     // 6. The new lists take the old ones' places (no events run from here
     // on until the playlist names the titles in them).

@@ -523,11 +523,16 @@ TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
         fs::remove_all(data);
         fs::create_directories(data);
         writeFile(root + "/Band_-_Wurzel.mp3");
-        for (const char* g : {"Pop", "Rock", "Jazz"}) writeFile(root + "/" + g + "/Band_-_" + g + "1.mp3");
+        const auto title = [&](const std::string& g, const char* n) {
+            std::string p = root;
+            p.append("/").append(g).append("/Band_-_").append(g).append(n).append(".mp3");
+            writeFile(p);
+        };
+        for (const char* g : {"Pop", "Rock", "Jazz"}) title(g, "1");
         ASSERT_TRUE(scan().ok);
         for (const char* g : {"Pop", "Rock", "Jazz"}) mark(g, std::string(g) + "1", 46050.5, 21, 22);
         // The second scan: one more title per folder, Jazz gone, Soul new.
-        for (const char* g : {"Pop", "Rock", "Soul"}) writeFile(root + "/" + g + "/Band_-_" + g + "2.mp3");
+        for (const char* g : {"Pop", "Rock", "Soul"}) title(g, "2");
         writeFile(root + "/Band_-_Wurzel2.mp3");
         fs::remove_all(root + "/Jazz");
     };
@@ -539,9 +544,16 @@ TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
     for (int at = 1; at <= 6; ++at) {
         SCOPED_TRACE("killed at rename " + std::to_string(at));
         build();
-        const std::string cmd = "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=KILL:when=" +
-                                std::to_string(at) + " " QB_SCAN_RUNNER " '" + data + "' '" + root + "' '" + driveC +
-                                "' '" + driveE + "' 2>/dev/null";
+        std::string cmd = "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
+                          "-e inject=rename,renameat,renameat2:signal=KILL:when=";
+        cmd += std::to_string(at);
+        cmd += " " QB_SCAN_RUNNER;
+        for (const std::string& arg : {data, root, driveC, driveE}) {
+            cmd += " '";
+            cmd += arg;
+            cmd += "'";
+        }
+        cmd += " 2>/dev/null";
         const int rc = std::system(cmd.c_str());
         if (at <= 5) EXPECT_NE(rc, 0) << "the scan was killed";
         else EXPECT_EQ(rc, 0);

@@ -128,13 +128,17 @@ TEST(TonelloCompanions, AfterACrashTheSwapIsFinishedAndTheRunningPreviewIsNotSta
     }
     // Pop was swapped already, Rock not yet, Jazz's folder is gone.
     const auto makeList = [&](const std::string& file, int titles) {
-        ASSERT_TRUE(createEmptyListFile(data + "/" + file));
+        std::string path = data;
+        path += '/';
+        path += file;
+        ASSERT_TRUE(createEmptyListFile(path));
         for (int i = 0; i < titles; ++i) {
             TitleRecord r;
             r.Interpret = "Band";
             r.Titel = "T" + std::to_string(i);
-            r.Pfad = "/nirgends/" + file + std::to_string(i) + ".mp3";
-            ASSERT_TRUE(appendTitleRecord(data + "/" + file, r));
+            r.Pfad = path;
+            r.Pfad.append(std::to_string(i)).append(".mp3");
+            ASSERT_TRUE(appendTitleRecord(path, r));
         }
     };
     makeList("DateilistePop.dat", 2);
