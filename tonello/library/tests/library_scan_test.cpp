@@ -517,7 +517,8 @@ TEST_F(Library, AFolderThatIsGoneLosesItsListOnlyWhenAgreed) {
 // list; strace ends the process there), then the start-up step: every list
 // is whole and either all old or all new, marks included; nothing is left.
 TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
-    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is needed to end a scan at a rename";
+    if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace (and the right to trace) is needed to end a scan at a rename";
     const auto build = [&] {
         fs::remove_all(root);
         fs::remove_all(data);
