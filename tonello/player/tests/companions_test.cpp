@@ -135,7 +135,8 @@ TEST(TonelloCompanions, AfterACrashTheSwapIsFinishedAndTheRunningPreviewIsNotSta
         for (int i = 0; i < titles; ++i) {
             TitleRecord r;
             r.Interpret = "Band";
-            r.Titel = "T" + std::to_string(i);
+            r.Titel = "T";
+            r.Titel += std::to_string(i);
             r.Pfad = path;
             r.Pfad.append(std::to_string(i)).append(".mp3");
             ASSERT_TRUE(appendTitleRecord(path, r));
