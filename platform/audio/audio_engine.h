@@ -94,7 +94,9 @@ public:
     bool stop(StreamHandle h);
     // Pause; false when the stream is not playing.
     bool pause(StreamHandle h);
-    // Playing, paused or stopped; a stream that reached its end is Stopped.
+    // Playing, paused or stopped; a stream that reached its end is Stopped,
+    // also where its file ended early (it got shorter after it was opened:
+    // the length stays, the position stops there).
     StreamState state(StreamHandle h) const;
 
     // The length in bytes; -1 for an unknown handle.

@@ -107,6 +107,7 @@ void DecodeWorker::run() {
         const std::int64_t wantedAtStart = b.wanted();
         for (std::int64_t n = 0; n < kSlicePages && page >= 0 && page < b.pages() && !b.pageReady(page); ++n, ++page) {
             job.source->read(page * SoundBuffer::kPageFrames, b.pageData(page), b.pageFrames(page));
+            if (const std::int64_t end = job.source->shortEnd(); end >= 0) b.endAt(end);
             b.publish(page);
             if (b.cancelled() || b.wanted() != wantedAtStart) break;  // a seek: start over from there
         }

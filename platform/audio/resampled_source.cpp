@@ -94,4 +94,10 @@ void ResampledSource::read(std::int64_t frame, std::int16_t* out, std::int64_t c
     readAsS16(frame, out, count);
 }
 
+std::int64_t ResampledSource::shortEnd() const {
+    const std::int64_t in = in_->shortEnd();
+    if (in < 0) return -1;
+    return std::min(frames_, static_cast<std::int64_t>(std::llround(static_cast<double>(in) * ratio_)));
+}
+
 }  // namespace qb

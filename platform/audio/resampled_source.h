@@ -26,6 +26,8 @@ public:
     std::int64_t frames() const override { return frames_; }
     void read(std::int64_t frame, std::int16_t* out, std::int64_t count) override;
     void readFloat(std::int64_t frame, float* out, std::int64_t count) override;
+    // The inner source's short end at this rate.
+    std::int64_t shortEnd() const override;
 
 private:
     explicit ResampledSource(std::unique_ptr<SoundSource> in);

@@ -49,6 +49,16 @@ public:
     void want(std::int64_t frame) { want_.store(frame, std::memory_order_relaxed); }
     std::int64_t wanted() const { return want_.load(std::memory_order_relaxed); }
 
+    // Where the sound really ends: frames(), or less when the file ended
+    // early while it was decoded (the frames after it are silence). The
+    // worker lowers it before it publishes the page that found the short end,
+    // so whoever sees that page's flag (acquire) sees the end too.
+    std::int64_t end() const { return end_.load(std::memory_order_relaxed); }
+    void endAt(std::int64_t frame) {
+        std::int64_t cur = end_.load(std::memory_order_relaxed);
+        while (frame < cur && !end_.compare_exchange_weak(cur, frame, std::memory_order_relaxed)) {}
+    }
+
     // Set when the stream is freed: the worker stops decoding it.
     void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
@@ -67,6 +77,7 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t>[]> ready_;
     std::atomic<std::int64_t> readyPages_{0};
     std::atomic<std::int64_t> want_{0};
+    std::atomic<std::int64_t> end_{frames_};
     std::atomic<bool> cancelled_{false};
 };
 

@@ -25,6 +25,10 @@ public:
     virtual void read(std::int64_t frame, std::int16_t* out, std::int64_t count) = 0;
     // The same as floats, full scale at ±1.0 (what a resampler takes).
     virtual void readFloat(std::int64_t frame, float* out, std::int64_t count);
+    // The frame at which the file ended early (it got shorter after it was
+    // opened, so a read found nothing from there on); -1 while every read
+    // gave what it asked for. Asked after a read, on the reading thread.
+    virtual std::int64_t shortEnd() const { return -1; }
 
 protected:
     // read() of a source that decodes to floats: readFloat in pieces,

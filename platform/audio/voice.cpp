@@ -91,7 +91,10 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
     // While paused or stopped the last few milliseconds fade out from where
     // playing ended; the committed position stays where it was.
     std::int64_t& read = playing ? pos_ : tailPos_;
-    const int want = static_cast<int>(std::clamp<std::int64_t>(frames_ - read, 0, frames));
+    // A file that ended early ends the stream there (nothing after it is
+    // sound); the length stays as it was opened.
+    const std::int64_t end = std::min(frames_, sound_->end());
+    const int want = static_cast<int>(std::clamp<std::int64_t>(end - read, 0, frames));
     int n = static_cast<int>(sound_->readyRun(read, want));
     if (n < want && playing) {
         // Not decoded yet: tell the worker where playing stands.
@@ -122,7 +125,7 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
     // reached) ends here.
     if (!playing && n < want) fade_ = 0.0f;
 
-    if (read >= frames_) {
+    if (read >= end) {
         fade_ = 0.0f;
         if (playing) {
             int expected = static_cast<int>(StreamState::Playing);

@@ -85,7 +85,11 @@ void WavSource::readFloat(std::int64_t frame, float* out, std::int64_t count) {
                 out[2 * (done + static_cast<std::int64_t>(i)) + 1] = r;
             }
             done += static_cast<std::int64_t>(got);
-            if (got < static_cast<std::size_t>(want)) break;  // the file shrank under us
+            if (got < static_cast<std::size_t>(want)) {
+                // The file got shorter since it was opened: the title ends here.
+                if (shortEnd_ < 0 || frame + done < shortEnd_) shortEnd_ = frame + done;
+                break;
+            }
         }
     }
     std::fill(out + 2 * done, out + 2 * count, 0.0f);

@@ -25,6 +25,7 @@ public:
     std::int64_t frames() const override { return frames_; }
     void read(std::int64_t frame, std::int16_t* out, std::int64_t count) override;
     void readFloat(std::int64_t frame, float* out, std::int64_t count) override;
+    std::int64_t shortEnd() const override { return shortEnd_; }
 
 private:
     explicit WavSource(std::FILE* file) : file_(file) {}
@@ -33,6 +34,7 @@ private:
     std::int64_t dataStart_ = 0;
     std::int64_t frames_ = 0;
     int frameBytes_ = 0;
+    std::int64_t shortEnd_ = -1;  // the first frame a read did not find, -1: none yet
     std::vector<unsigned char> raw_;
 };
 

@@ -33,6 +33,10 @@ constexpr std::string_view kDatSuffix = ".dat";
 constexpr std::string_view kBackupSuffix = ".~dat";
 // The new list while the scan writes it.
 constexpr std::string_view kNewSuffix = ".~neu";
+// Written before the first new list takes its place: the swap has begun and
+// is to be finished (see finishListSwap). Its lines name the old lists to
+// delete (their folders are gone).
+constexpr std::string_view kSwapJournal = "Listentausch.txt";
 // Records collected before they are written in one go.
 constexpr std::size_t kFlushRecords = 256;
 
@@ -164,6 +168,31 @@ bool writeWholeFd(int fd, const std::vector<std::uint8_t>& bytes, int& err) {
     return true;
 }
 
+std::string journalPath(const std::string& dataFolder) {
+    std::string p = dataFolder;
+    p += '/';
+    p += kSwapJournal;
+    return p;
+}
+
+// The journal is written whole under another name and then renamed, so that
+// it is there entirely or not at all after a crash of the program (like the
+// lists themselves, it is not forced to the disk).
+bool writeSwapJournal(const std::string& dataFolder, const std::string& lines) {
+    const std::string target = journalPath(dataFolder);
+    std::string temp = target;
+    temp += ".~";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    int err = 0;
+    const std::vector<std::uint8_t> bytes(lines.begin(), lines.end());
+    bool ok = writeWholeFd(fd, bytes, err);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
 // One list of the scan: the old list file (if any) and the new one beside it.
 struct ListState {
     std::string datPath;   // the list file readers use
@@ -171,6 +200,7 @@ struct ListState {
     bool hasOld = false;   // datPath is an old list
     bool created = false;  // newPath exists (made by this scan)
     bool oldLoaded = false;
+    bool unreachable = false;           // its folder (or one below it) could not be read
     std::uint64_t written = 0;          // records in newPath
     OldMarks old;                       // the old list as first read
     std::vector<std::uint8_t> pending;  // encoded records not written yet
@@ -179,15 +209,16 @@ struct ListState {
 }  // namespace
 
 struct LibraryScan::Impl {
-    Impl(ScanRequest r, Drives& d) : req_(std::move(r)), drives_(d) {}
+    Impl(ScanRequest r, Drives* d) : req_(std::move(r)), drives_(d) {}
 
     ScanRequest req_;
-    Drives& drives_;
+    Drives* drives_;  // none for finishListSwap
     const ScanProgress* progress_ = nullptr;
     ScanResult result_;
     bool walked_ = false, done_ = false;
     std::uint64_t oldTitles_ = 0;
     std::set<std::pair<dev_t, ino_t>> visited_;
+    std::set<std::string> seenTop_;  // list names of entries found in a root (any drive)
     std::unordered_map<std::string, ListState> lists_;
     TitleInfo info_;
     std::string key_;  // the look-up key of the record being made
@@ -237,6 +268,8 @@ struct LibraryScan::Impl {
     // it had begun go; a ".~dat" (the old list an earlier version kept aside)
     // goes back in place of its half-written ".dat".
     bool prepare() {
+        struct stat js {};
+        if (::stat(journalPath(req_.dataFolder).c_str(), &js) == 0) recover();
         DIR* dir = ::opendir(req_.dataFolder.c_str());
         if (!dir) {
             fail(req_.dataFolder, errno);
@@ -275,10 +308,78 @@ struct LibraryScan::Impl {
         return true;
     }
 
+    // What a scan cut off during its swap left: with the journal there, the
+    // swap is finished (every new list takes its place, its marks carried
+    // over from the old list as it is now, and the lists the journal names
+    // go); without it, the new lists of a walk that never reached the swap
+    // go. Lists are thus all old or all new, never a mix.
+    ListSwapRecovery recover() {
+        ListSwapRecovery out;
+        const std::string jp = journalPath(req_.dataFolder);
+        std::string journal;
+        const int jfd = ::open(jp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (jfd >= 0) {
+            std::vector<std::uint8_t> bytes;
+            if (readWholeFd(jfd, bytes)) journal.assign(bytes.begin(), bytes.end());
+            ::close(jfd);
+        }
+        const bool begun = jfd >= 0;
+        ::unlink((jp + ".~").c_str());  // a journal that was never finished: no swap began
+        std::vector<std::string> fresh;
+        if (DIR* dir = ::opendir(req_.dataFolder.c_str())) {
+            while (dirent* e = ::readdir(dir)) {
+                const std::string_view name = e->d_name;
+                if (name.substr(0, kListPrefix.size()) != kListPrefix || !endsWith(name, kNewSuffix)) continue;
+                fresh.emplace_back(name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kNewSuffix.size()));
+            }
+            ::closedir(dir);
+        }
+        for (const std::string& l : fresh) {
+            ListState& s = state(l);
+            if (!begun) {
+                ::unlink(s.newPath.c_str());
+                out.undone = true;
+                continue;
+            }
+            struct stat st {};
+            s.hasOld = ::lstat(s.datPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            if (::stat(s.newPath.c_str(), &st) != 0 || st.st_size % static_cast<off_t>(kTitleRecordSize) != 0) {
+                ::unlink(s.newPath.c_str());  // not a list this scan finished: the old one stays
+                continue;
+            }
+            s.created = true;
+            s.written = static_cast<std::uint64_t>(st.st_size) / kTitleRecordSize;
+            swapIn(s);
+        }
+        if (begun) {
+            std::size_t at = 0;
+            while (at < journal.size()) {
+                std::size_t end = journal.find('\n', at);
+                if (end == std::string::npos) end = journal.size();
+                const std::string l = journal.substr(at, end - at);
+                if (state(l).created) {
+                    // A list that came back new is no folder that went.
+                } else {
+                    ::unlink(path(l, kDatSuffix).c_str());
+                }
+                at = end + 1;
+            }
+            ::unlink(jp.c_str());
+            out.finished = true;
+        }
+        for (const std::string& name : enumerateListFiles(req_.dataFolder)) {
+            std::string p = req_.dataFolder;
+            p += '/';
+            p += name;
+            out.titles += listFileRecordCount(p).value_or(0);
+        }
+        return out;
+    }
+
     // The music folder below every drive, in the order of the mount points.
     std::vector<std::string> driveFolders() {
         std::vector<std::string> out;
-        const std::vector<std::string> points = drives_.mountPoints();
+        const std::vector<std::string> points = drives_->mountPoints();
         const std::optional<DrivePath> at = Drives::splitAmong(points, req_.root);
         if (!at) {
             out.push_back(req_.root);
@@ -293,9 +394,18 @@ struct LibraryScan::Impl {
         return !result_.cancelled;
     }
 
+    // A top-level folder (or one below it) that is there but cannot be read
+    // now keeps its old list: a drive pulled or failing is no reason to lose
+    // a page and its marks.
+    void markUnreachable(const std::string& listName) { state(listName).unreachable = true; }
+
     bool walkFolder(const std::string& folder, std::vector<std::string>& parts) {
         struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            // Below the music folder it was listed as a folder a moment ago.
+            if (!parts.empty()) markUnreachable(scanListName(parts.front()));
+            return true;
+        }
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return true;  // walked already
         if (progress_->folder) progress_->folder(folder, result_.titles);
         if (!keepGoing()) return false;
@@ -307,13 +417,25 @@ struct LibraryScan::Impl {
         if (!ensureCreated(list)) return false;
 
         std::vector<FolderEntry> entries;
-        if (!readFolder(folder, entries)) return true;  // a folder that cannot be listed is skipped
+        if (!readFolder(folder, entries)) {
+            // A folder that cannot be listed (or whose listing broke off) is
+            // skipped; below the music folder its top-level list stays as it was.
+            if (!parts.empty()) markUnreachable(listName);
+            return true;
+        }
 
         const std::string liste = cut(listName, kListeMaxBytes);
         for (const FolderEntry& e : entries) {
             std::string full = folder;
             if (full.empty() || full.back() != '/') full += '/';
             full += e.name;
+            if (parts.empty() && e.name.front() != '.') {
+                seenTop_.insert(scanListName(e.name));
+                // A link whose target cannot be reached (a drive not mounted).
+                struct stat ls {};
+                if (e.kind == EntryKind::Other && ::lstat(full.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
+                    markUnreachable(scanListName(e.name));
+            }
             if (e.kind == EntryKind::Folder) {
                 if (e.name.front() == '.') continue;
                 parts.push_back(e.name);
@@ -476,14 +598,56 @@ struct LibraryScan::Impl {
         if (oldFd >= 0) ::close(oldFd);
     }
 
-    ScanResult commit() {
+    // Old lists with titles whose top-level folder is not there any more.
+    std::vector<std::string> goneLists() const {
+        std::vector<std::string> out;
+        for (const auto& [name, s] : lists_)
+            if (isGone(name, s) && listFileRecordCount(s.datPath).value_or(0) > 0) out.push_back(name);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    bool isGone(const std::string& name, const ListState& s) const {
+        return s.hasOld && !s.created && !s.unreachable && !seenTop_.count(name);
+    }
+    bool keepsOld(const std::string& name, const ListState& s, bool dropGone) const {
+        if (s.unreachable) return s.hasOld;
+        return !dropGone && isGone(name, s);
+    }
+
+    ScanResult commit(bool dropGone) {
         if (!walked_ || !result_.ok || result_.cancelled) return result_;  // nothing to put in place
         assert(!done_);
         done_ = true;
+        // What stays as it was is settled before the swap begins: its new
+        // list (if any) goes, and the old one is counted.
+        std::string journal;
+        for (auto& [name, s] : lists_) {
+            if (keepsOld(name, s, dropGone)) {
+                if (s.created) {
+                    ::unlink(s.newPath.c_str());
+                    result_.titles -= std::min(result_.titles, s.written);  // not put in place
+                }
+                s.created = false;
+                result_.keptTitles += listFileRecordCount(s.datPath).value_or(0);
+                if (s.unreachable) result_.keptLists.push_back(name);
+            } else if (!s.created && s.hasOld) {
+                journal += name;
+                journal += '\n';
+            }
+        }
+        std::sort(result_.keptLists.begin(), result_.keptLists.end());
+        // From the journal on, the swap is finished even after a crash
+        // (finishListSwap at the next start).
+        if (!writeSwapJournal(req_.dataFolder, journal)) {
+            fail(journalPath(req_.dataFolder), errno ? errno : EIO);
+            discard();
+            return result_;
+        }
         for (auto& [name, s] : lists_) {
             if (s.created) swapIn(s);
-            else if (s.hasOld) ::unlink(s.datPath.c_str());  // its folder is gone
+            else if (isGone(name, s) && dropGone) ::unlink(s.datPath.c_str());  // its folder is gone
         }
+        ::unlink(journalPath(req_.dataFolder).c_str());
         return result_;
     }
 
@@ -495,7 +659,7 @@ struct LibraryScan::Impl {
 };
 
 LibraryScan::LibraryScan(ScanRequest request, Drives& drives)
-    : impl_(std::make_unique<Impl>(std::move(request), drives)) {}
+    : impl_(std::make_unique<Impl>(std::move(request), &drives)) {}
 
 LibraryScan::~LibraryScan() {
     if (impl_->walked_ && !impl_->done_) impl_->discard();
@@ -503,7 +667,13 @@ LibraryScan::~LibraryScan() {
 
 ScanResult LibraryScan::walk(const ScanProgress& progress) { return impl_->walk(progress); }
 std::uint64_t LibraryScan::oldTitles() const { return impl_->oldTitles_; }
-ScanResult LibraryScan::commit() { return impl_->commit(); }
+ScanResult LibraryScan::commit(bool dropGone) { return impl_->commit(dropGone); }
+std::vector<std::string> LibraryScan::goneLists() const { return impl_->goneLists(); }
+
+ListSwapRecovery finishListSwap(const std::string& dataFolder) {
+    LibraryScan::Impl impl({dataFolder, {}, false}, nullptr);
+    return impl.recover();
+}
 void LibraryScan::discard() { impl_->discard(); }
 
 std::string displayTextOfName(std::string_view bytes) {

@@ -19,9 +19,19 @@
 // Titel); it runs without letting events through and holds each old list
 // locked while it replaces it (see list_file.h), so no mark falls between.
 // A scan that is cut off (crash, cancel, a list that cannot be written)
-// leaves the old lists as they were; the next scan deletes what ".~neu"
-// files are left. A ".~dat" found at the start is the good list left by a
-// scan of an earlier version that did not end: it goes back in place.
+// during its walk leaves the old lists as they were; its ".~neu" files go at
+// the next start (finishListSwap) or scan. The swap itself begins by writing
+// the journal "Listentausch.txt" (the old lists to delete); a scan cut off
+// after that is finished at the next start: every ".~neu" takes its list's
+// place and the lists the journal names go. So after any crash the lists are
+// either all old or all new. A ".~dat" found at the start is the good list
+// left by a scan of an earlier version that did not end: it goes back in place.
+//
+// A top-level folder that is there but cannot be read (a link to a drive
+// that is not mounted, a folder whose listing fails, also further down)
+// keeps its old list as it was: the result names it. An old list whose
+// folder is no longer there at all goes only when the caller agrees
+// (goneLists, commit).
 //
 // Runs on the user-interface thread; the progress callback is where the form
 // shows the folder and lets pending events run.
@@ -52,6 +62,18 @@ struct ScanResult {
     std::uint64_t titles = 0;           // records written
     std::uint64_t skippedLongPath = 0;  // files whose path exceeds 255 bytes
     std::string error;                  // German text when !ok
+    // After commit: the lists kept as they were because their folder could
+    // not be read, and the titles of every list kept (those and gone ones
+    // the caller kept).
+    std::vector<std::string> keptLists;
+    std::uint64_t keptTitles = 0;
+};
+
+// What finishListSwap found and did.
+struct ListSwapRecovery {
+    bool finished = false;  // a swap cut off by a crash was finished
+    bool undone = false;    // new lists of a walk cut off were deleted
+    std::uint64_t titles = 0;  // records in all lists afterwards
 };
 
 // What the scan reports while it walks.
@@ -84,18 +106,29 @@ public:
     ScanResult walk(const ScanProgress& progress = {});
     // The titles of the lists as they stood when walk() began.
     std::uint64_t oldTitles() const;
+    // Old lists with titles whose top-level folder is no longer there (after
+    // walk), sorted.
+    std::vector<std::string> goneLists() const;
     // Swaps the new lists in (only after a good walk): the old lists'
-    // marks as they are now are carried over, lists of folders no longer
-    // found go. The result of the walk, not ok when a list could not be
-    // put in place (those that could are the new ones, every list is whole).
-    ScanResult commit();
+    // marks as they are now are carried over; lists of folders no longer
+    // found go when dropGone, else they stay; lists of folders that could not
+    // be read stay as they were. The result of the walk, not ok when a list
+    // could not be put in place (those that could are the new ones, every
+    // list is whole).
+    ScanResult commit(bool dropGone = true);
     // Drops the new lists; the old ones stay as they are.
     void discard();
 
 private:
+    friend ListSwapRecovery finishListSwap(const std::string& dataFolder);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// At start-up, before the lists are read: finishes a swap that a crash cut
+// off, or deletes the new lists of a walk that never reached its swap (see
+// above). Also run by every scan before it starts.
+ListSwapRecovery finishListSwap(const std::string& dataFolder);
 
 // walk() and, when it ended well, commit().
 ScanResult scanLibrary(const ScanRequest& request, Drives& drives, const ScanProgress& progress = {});

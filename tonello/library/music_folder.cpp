@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace qb {
 
@@ -20,7 +21,10 @@ bool readFolder(const std::string& folder, std::vector<FolderEntry>& out) {
     out.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
-    while (const dirent* e = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
         const std::string_view n = e->d_name;
         if (n == "." || n == "..") continue;
         EntryKind kind = e->d_type == DT_DIR   ? EntryKind::Folder
@@ -33,7 +37,13 @@ bool readFolder(const std::string& folder, std::vector<FolderEntry>& out) {
         }
         out.push_back({std::string(n), kind});
     }
+    // A listing that broke off (an I/O error, a drive pulled) is no listing.
+    const int err = errno;
     ::closedir(dir);
+    if (err != 0) {
+        out.clear();
+        return false;
+    }
     std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return true;
 }

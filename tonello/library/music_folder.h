@@ -20,7 +20,8 @@ struct FolderEntry {
 };
 
 // The entries of `folder` without "." and "..", sorted by name bytes.
-// False (and `out` empty) when the folder cannot be listed.
+// False (and `out` empty) when the folder cannot be listed or its listing
+// broke off (a read error part-way).
 bool readFolder(const std::string& folder, std::vector<FolderEntry>& out);
 
 // A name ending in ".mp3" or ".wav" in any case, with something before it.

@@ -36,6 +36,9 @@ struct PreparedTitle {
 constexpr int deckAfter(int deck) { return deck == 0 || deck == kDeckCount ? 1 : deck + 1; }
 constexpr int deckBefore(int deck) { return deck <= 1 ? kDeckCount : deck - 1; }
 
+// The decks' monitor (CheckTimer) runs every this many milliseconds.
+inline constexpr std::int32_t kCheckTickMs = 200;
+
 // The cross-fade time of a scroll-bar position: position × 500 ms, 60 is 90 s.
 constexpr std::int32_t crossFadeMs(int position) { return position == 60 ? 90000 : position * 500; }
 

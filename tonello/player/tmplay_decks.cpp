@@ -133,11 +133,17 @@ bool TMPlayForm::LoadDeck(const std::string& path) {
     Prepared.stream = file.empty() ? 0 : audio.createStream(file);
     if (Prepared.stream) Prepared.lengthMs = streamMs(audio, Prepared.stream, audio.lengthBytes(Prepared.stream));
     else deckError("Error creating stream!");
-    // 5. Two places after the current deck: neither playing nor fading.
+    // 5. Two places after the current deck: neither playing nor fading,
+    // unless a title shorter than the cross-fade time came between and the
+    // title before it still sounds to the end of its file. That deck is
+    // freed when it is the next deck again (step 2) or once it fell silent
+    // (CheckTimerTimer).
     if (CurrentDeck != 0) {
         Deck& old = deck(deckAfter(deckAfter(CurrentDeck)));
-        freeStream(old.stream);
-        old.Remaining = 0;
+        if (!old.stream || audio.state(old.stream) != StreamState::Playing) {
+            freeStream(old.stream);
+            old.Remaining = 0;
+        }
     }
     return Prepared.stream != 0;
 }
@@ -188,7 +194,6 @@ void TMPlayForm::PrepareNext() {
         PlayListBox.items().remove(0);
         PlayListBox.setColor(clRed);
     }
-    AdvancePending = false;
 }
 
 void TMPlayForm::StartNext() {
@@ -232,16 +237,22 @@ void TMPlayForm::StartNext() {
     AlbumLabel.setCaption(Prepared.info.Album);
     JahrLabel.setCaption(Prepared.info.Jahr);
     Lied = std::string(text::leftChars(Prepared.info.Interpret + " - " + Prepared.info.Titel, 255));
-    // 7. The line leaves the playlist. The title after it is prepared by the
-    // log step ten seconds on (LogStartedTitle), not here: until then
-    // AdvancePending holds, so a held "Jetzt Überblenden" or a title shorter
-    // than the cross-fade time cannot start the next one at once (and free
-    // the deck of the title still fading out).
+    // 7. The line leaves the playlist, and the title after it is prepared at
+    // once, so that it can start at this title's fade point or end however
+    // short this one is (a jingle). Whether it may start at the fade point is
+    // decided here: only when that point still lies ahead. A title that
+    // starts within the cross-fade time of its end (a jingle, or any title
+    // while "Jetzt Überblenden" is held) keeps AdvancePending and is followed
+    // at its end, or after the log step, never at once: one title per
+    // advance, and the deck still fading out is not freed.
     CurrentItem = PlayListBox.items()[0];
     CurrentPfad = Prepared.record.Pfad;
     PlayListBox.items().remove(0);
     Prepared.item.clear();
     ColourPlaylist();
+    const std::int32_t leftAtStart = Prepared.lengthMs - Prepared.record.Intro;
+    AdvancePending = CurrentDeck != n || leftAtStart < crossFadeMs(UeberblendScrollBar.position());
+    PrepareNext();
     // 8.
     CheckTimer.setEnabled(true);
     PostTimer.setEnabled(false);
@@ -299,10 +310,19 @@ void TMPlayForm::CheckTimerTimer() {
     // 1./2.
     const std::int32_t t = crossFadeMs(UeberblendScrollBar.position());
     const bool autoAdvance = !EinzelnCheckBox.checked() && (PlayListBox.count() > 0 || ZufallCheckBox.checked());
-    // 3.
+    // 3. A stream that stopped by itself before its end point (its file
+    // ended early: it got shorter after it was opened) has ended its title.
     bool allZero = true;
-    for (Deck& d : Decks) {
+    for (int n = 1; n <= kDeckCount; ++n) {
+        Deck& d = deck(n);
+        if (d.stream && n != CurrentDeck && n != deckBefore(CurrentDeck) &&
+            audio.state(d.stream) == StreamState::Stopped) {
+            // A deck kept past its turn because it still sounded (LoadDeck,
+            // step 5) goes once it is silent.
+            freeStream(d.stream);
+        }
         d.Remaining = d.stream ? d.EndPoint - streamMs(audio, d.stream, audio.positionBytes(d.stream)) : 0;
+        if (d.Remaining > 0 && audio.state(d.stream) == StreamState::Stopped) d.Remaining = 0;
         if (d.Remaining != 0) allZero = false;
     }
     // 4.
@@ -313,10 +333,20 @@ void TMPlayForm::CheckTimerTimer() {
         Countdown1Label.setCaption(FormatMs(deck(CurrentDeck).Remaining));
         Countdown2Label.setCaption(FormatMs(deck(deckBefore(CurrentDeck)).Remaining));
     }
-    // 5./6.
-    if (allZero) {
-        StopAll();
-    } else if (autoAdvance && !AdvancePending && CurrentDeck != 0 && deck(CurrentDeck).Remaining < t) {
+    // 5./6. The next title starts at the current one's fade point (when that
+    // lay ahead at its start, or the cross-fade time was shortened since),
+    // and in any case within the last tick before its end point: a queued
+    // title never waits behind silence, also after a title shorter than the
+    // cross-fade time. Only then does the player stop when all decks read 0.
+    bool advance = false;
+    if (CurrentDeck != 0) {
+        const std::int32_t left = deck(CurrentDeck).Remaining;
+        if (AdvancePending && left >= t) AdvancePending = false;
+        const bool atFadePoint = !AdvancePending && left < t;
+        const bool atEnd = !Paused && left <= kCheckTickMs;
+        advance = autoAdvance && (atFadePoint || atEnd) && Prepared.stream != 0 && PlayListBox.count() > 0;
+    }
+    if (advance) {
         AdvancePending = true;
         // A manual fade left coupled would let the animation below set the
         // new title's volume, and its last jump to the top would silence it.
@@ -324,6 +354,8 @@ void TMPlayForm::CheckTimerTimer() {
         CrossTrackBar.setPosition(110);
         StartNext();
         UBcTimer.setEnabled(true);
+    } else if (allZero) {
+        StopAll();
     }
     // 7.
     if (Paused) {

@@ -23,6 +23,7 @@
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 #include "tonello/library/library_folders.h"
+#include "tonello/library/library_scan.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/play_log.h"
 #include "tonello/library/random_title.h"
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 TMPlayForm::TMPlayForm(Services& services)
     : Form("MPlayForm", protocol::caption::Orvelia),
       StartTimer(*services.loop, "StartTimer", 1000, false),
-      CheckTimer(*services.loop, "CheckTimer", 200, false),
+      CheckTimer(*services.loop, "CheckTimer", kCheckTickMs, false),
       UBcTimer(*services.loop, "UBcTimer", 100, false),
       UBlTimer(*services.loop, "UBlTimer", 100, false),
       PostTimer(*services.loop, "PostTimer", 10000, false),
@@ -97,7 +98,17 @@ bool TMPlayForm::FormCreate() {
     LogDate = playLogDate(svc_.loop->now());
     PlayLogFile = playLogPath(PlaylistFolder, LogDate);
     ensurePlayLog(PlayLogFile);
-    // 10. The pages of the library; the current page shows.
+    // 10. A list swap that a crash cut off is finished first (or the new
+    // lists of a scan cut off during its walk go), so that every list is
+    // whole; then the pages of the library, and the current page shows.
+    const ListSwapRecovery recovered = finishListSwap(DataFolder);
+    if (recovered.finished) {
+        Anzahl = static_cast<int>(std::min<std::uint64_t>(recovered.titles, 0x7FFFFFFF));
+        std::string status = "Unterbrochenes Durchsuchen abgeschlossen: ";
+        status += std::to_string(Anzahl);
+        status += " Titel";
+        StatusBar1.setPanelText(0, status);
+    }
     LoadPageList();
     ShowPage();
     // 11. No deck plays; all player flags are clear (their defaults).
@@ -205,7 +216,11 @@ void TMPlayForm::FormActivate() {
 
 void TMPlayForm::StartTimerTimer() {
     StartTimer.setEnabled(false);
-    StartProgram(protocol::previewCommandLine());
+    // A preview that answers already (left running by a Tonello that
+    // crashed) is not started a second time; it reads the lists again.
+    if (svc_.messages->findWindow(protocol::caption::Preview))
+        protocol::postTo(*svc_.messages, protocol::caption::Preview, protocol::preview_cmd::ReloadLists);
+    else StartProgram(protocol::previewCommandLine());
     if (svc_.devices->midiInputCount() >= 1) {
         StartProgram(protocol::padlinkCommandLine());
         // The jog-wheel timer of the remote control comes with it.

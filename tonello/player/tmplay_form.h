@@ -235,6 +235,10 @@ public:
     PreparedTitle Prepared;
     std::string CurrentItem;  // the playlist line now playing
     std::string CurrentPfad;  // the file loaded for it (its record's Pfad then)
+    // AdvancePending: the title now playing may not start the next one at its
+    // fade point (it started within the cross-fade time of its end); it is
+    // followed at its end, after the log step, or once its fade point lies
+    // ahead again (a shorter cross-fade time).
     bool AdvancePending = false, CrossCoupled = false, CrossTopArmed = false, CrossBottomArmed = false;
     bool Paused = false;
     // Set while the mouse is down on the playlist or a line is dragged, and

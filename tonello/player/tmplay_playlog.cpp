@@ -50,9 +50,12 @@ void TMPlayForm::LogStartedTitle() {
     }
     // 2.
     AddRandomTitle();
-    // 3.
+    // 3. The next title was prepared when this one started; a line that
+    // came first since is prepared now. From here on the next title may
+    // start at once when the cross-fade time is longer than what is left.
     ColourPlaylist();
     PrepareNext();
+    AdvancePending = false;
 }
 
 void TMPlayForm::refillTitleList() {

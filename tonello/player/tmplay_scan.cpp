@@ -25,6 +25,16 @@ namespace {
 // Pending events run at least every this many milliseconds of scanning (the
 // decks' monitor must see the cross-fade moment even inside one huge folder).
 constexpr std::int64_t kScanPumpMs = 40;
+
+// List names for a message: "Pop, Rock" (the root's own list is "(Musikordner)").
+std::string joinedListNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += ", ";
+        out += n.empty() ? std::string("(Musikordner)") : displayTextOfName(n);
+    }
+    return out;
+}
 }  // namespace
 
 void TMPlayForm::connectScan() {
@@ -100,11 +110,23 @@ void TMPlayForm::FileSearchItemClick() {
     if (replace && result.titles == 0 && scan.oldTitles() > 0)
         replace = svc_.dialogs->messageBox("Keine Titel gefunden. Die bisherigen Titellisten ersetzen?", caption(),
                                            MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+    // An old list whose folder is gone (not merely unreadable) goes only
+    // when the operator agrees; otherwise it stays as it was.
+    bool dropGone = true;
+    if (replace && result.titles > 0) {
+        const std::vector<std::string> gone = scan.goneLists();
+        if (!gone.empty()) {
+            std::string question = "Ordner nicht mehr gefunden: ";
+            question += joinedListNames(gone);
+            question += ". Ihre Titellisten löschen?";
+            dropGone = svc_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+        }
+    }
     // 6. The new lists take the old ones' places (no events run from here
     // on until the playlist names the titles in them).
     if (replace) {
         const QueuedPaths queued = queuedPaths();
-        result = scan.commit();
+        result = scan.commit(dropGone);
         LoadPageList();
         findQueuedTitlesAgain(queued);
     } else {
@@ -112,8 +134,14 @@ void TMPlayForm::FileSearchItemClick() {
         MusicFolder = oldMusicFolder;
     }
     // "Anzahl" is the new count only when the new lists are in place.
-    if (replace && result.ok) Anzahl = static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF));
-    StatusBar1.setPanelText(0, std::to_string(Anzahl) + " Titel gefunden");
+    if (replace && result.ok)
+        Anzahl = static_cast<int>(std::min<std::uint64_t>(result.titles + result.keptTitles, 0x7FFFFFFF));
+    std::string status = std::to_string(Anzahl) + " Titel gefunden";
+    if (replace && !result.keptLists.empty()) {
+        status += "; nicht lesbar, Liste unverändert: ";
+        status += joinedListNames(result.keptLists);
+    }
+    StatusBar1.setPanelText(0, status);
     Scanning = false;
 
     // 7. The pages again (read above when they changed), and the current one shown.

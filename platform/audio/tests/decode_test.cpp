@@ -1,12 +1,18 @@
 // Reading WAV files: sample formats, other rates, and files that lie.
 #include "platform/audio/decode_file.h"
+#include "platform/audio/sound_buffer.h"
+#include "platform/audio/sound_source.h"
+#include "platform/audio/voice.h"
 #include "platform/audio/testing/signal.h"
 #include "platform/audio/testing/wav_writer.h"
 #include "platform/testing/temp_home.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -160,4 +166,47 @@ TEST(WavDecode, RandomBytesAndMissingFilesAreNoSound) {
     EXPECT_FALSE(decodeFile(dir + "/riffjunk.wav", pcm));
     EXPECT_FALSE(decodeFile(dir + "/does-not-exist.wav", pcm));
     EXPECT_FALSE(decodeFile(dir, pcm));  // a folder
+}
+
+// A WAV cut short after it was opened (a file rewritten or a drive pulled
+// while its title waits to play): the frames that are gone are silence and
+// the source says where the file ended, also through the rate converter.
+TEST(WavDecode, AFileThatGotShorterAfterOpeningSaysWhereItEnded) {
+    const std::string dir = qb::testing::makeTempDir("short");
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        const std::string p = dir + "/t" + std::to_string(rate) + ".wav";
+        ASSERT_TRUE(writeWav(p, testSignal(rate, 2, 4 * rate)));
+        std::unique_ptr<SoundSource> src = openSoundSource(p);
+        ASSERT_TRUE(src);
+        const std::int64_t frames = src->frames();
+        EXPECT_EQ(src->shortEnd(), -1);
+        // One and a half seconds are left (the header of 44 bytes stays).
+        std::filesystem::resize_file(p, 44 + static_cast<std::uintmax_t>(rate) * 3 * 2);
+        std::vector<std::int16_t> out(static_cast<std::size_t>(2 * frames));
+        for (std::int64_t at = 0; at < frames; at += 4096)
+            src->read(at, out.data() + 2 * at, std::min<std::int64_t>(4096, frames - at));
+        const std::int64_t end = 44100 * 3 / 2;
+        EXPECT_NEAR(static_cast<double>(src->shortEnd()), static_cast<double>(end), rate == 44100 ? 0 : 2);
+        EXPECT_GT(rms(channel(out, 0, end - 4410, 4400)), 0.3) << "the sound up to there";
+        EXPECT_EQ(rms(channel(out, 0, end + 4410, frames - end - 4410)), 0.0) << "silence after it";
+    }
+}
+
+// The decoding worker lowers the end of the sound where the file ended
+// early; the voice ends there, as at the end of its file.
+TEST(WavDecode, AVoiceEndsWhereItsSoundEndedEarly) {
+    const std::int64_t frames = 8 * SoundBuffer::kPageFrames;
+    auto sound = std::make_shared<SoundBuffer>(frames);
+    for (std::int64_t p = 0; p < sound->pages(); ++p) {
+        std::fill(sound->pageData(p), sound->pageData(p) + 2 * sound->pageFrames(p), std::int16_t{8000});
+        if (p == 2) sound->endAt(2 * SoundBuffer::kPageFrames + 100);
+        sound->publish(p);
+    }
+    Voice v(sound);
+    v.setState(StreamState::Playing);
+    std::vector<float> mix(2 * Voice::kBlockFrames);
+    for (int block = 0; block < 200 && v.state() == StreamState::Playing; ++block) v.render(mix.data(), Voice::kBlockFrames);
+    EXPECT_EQ(v.state(), StreamState::Stopped);
+    EXPECT_EQ(v.position(), 2 * SoundBuffer::kPageFrames + 100);
 }

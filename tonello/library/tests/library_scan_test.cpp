@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -433,6 +435,146 @@ TEST_F(Library, ProgressNamesEveryFolderOnce) {
     EXPECT_EQ(folders, (std::vector<std::string>{root, root + "/Pop", root + "/Pop/A", driveE + "/Musik",
                                                  driveE + "/Musik/Pop"}));
 }
+
+// A top-level folder that is there but cannot be read now (a link to a
+// stick that is not plugged in; a stick pulled while its folder is walked)
+// keeps its page and every mark; the other pages are new.
+TEST_F(Library, AFolderThatCannotBeReadKeepsItsListAndMarks) {
+    struct Case {
+        const char* name;
+        bool dangling;  // else the walk fails part-way, in Pop/Sub
+    };
+    for (const Case c : {Case{"dangling link", true}, Case{"walk fails part-way", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        const std::string stick = base + "/stick";
+        fs::remove_all(stick);
+        writeFile(stick + "/Pop/Band_-_Eins.mp3");
+        writeFile(stick + "/Pop/Sub/Band_-_Zwei.mp3");
+        writeFile(root + "/Rock/Band_-_Drei.mp3");
+        fs::create_directory_symlink(stick + "/Pop", root + "/Pop");
+        ASSERT_TRUE(scan().ok);
+        ASSERT_EQ(list("Pop").size(), 2u);
+        mark("Pop", "Eins", 46030.5, 11, 12);
+        mark("Pop", "Zwei", 46031.5, 13, 14);
+        writeFile(root + "/Rock/Band_-_Vier.mp3");
+
+        LibraryScan scan({data, root, false}, drives);
+        ScanProgress progress;
+        if (c.dangling) fs::rename(stick, base + "/stick-weg");
+        else progress.folder = [&](const std::string& f, std::uint64_t) {
+            if (f == root + "/Pop/Sub") fs::rename(stick, base + "/stick-weg");  // pulled while walked
+        };
+        const ScanResult walked = scan.walk(progress);
+        ASSERT_TRUE(walked.ok);
+        EXPECT_TRUE(scan.goneLists().empty()) << "a folder that cannot be read is not gone";
+        const ScanResult r = scan.commit();
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.keptLists, (std::vector<std::string>{"Pop"}));
+        EXPECT_EQ(r.titles + r.keptTitles, 4u) << "Pop's two kept, Rock's two new";
+        const auto pop = list("Pop");
+        ASSERT_EQ(pop.size(), 2u);
+        EXPECT_EQ(find(pop, "Eins")->Gespielt, 46030.5);
+        EXPECT_EQ(find(pop, "Zwei")->Intro, 13);
+        EXPECT_EQ(find(pop, "Zwei")->Outro, 14);
+        EXPECT_EQ(list("Rock").size(), 2u);
+        EXPECT_EQ(dataFiles(), (std::vector<std::string>{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat"}));
+        fs::rename(base + "/stick-weg", stick);
+    }
+}
+
+// A top-level folder that is no longer there at all: its list goes only
+// when the caller agrees.
+TEST_F(Library, AFolderThatIsGoneLosesItsListOnlyWhenAgreed) {
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "agreed" : "refused");
+        fs::remove_all(root);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        writeFile(root + "/Pop/Band_-_Eins.mp3");
+        writeFile(root + "/Rock/Band_-_Drei.mp3");
+        ASSERT_TRUE(scan().ok);
+        mark("Pop", "Eins", 46040.5, 1, 2);
+        fs::remove_all(root + "/Pop");
+        LibraryScan scan({data, root, false}, drives);
+        ASSERT_TRUE(scan.walk().ok);
+        EXPECT_EQ(scan.goneLists(), (std::vector<std::string>{"Pop"}));
+        const ScanResult r = scan.commit(agree);
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.keptLists.empty());
+        EXPECT_EQ(fs::exists(data + "/DateilistePop.dat"), !agree);
+        if (!agree) {
+            EXPECT_EQ(list("Pop").at(0).Gespielt, 46040.5);
+        }
+        EXPECT_EQ(r.keptTitles, agree ? 0u : 1u);
+    }
+}
+
+#ifdef QB_SCAN_RUNNER
+// A scan killed at each of its renames (the swap journal's, then one per
+// list; strace ends the process there), then the start-up step: every list
+// is whole and either all old or all new, marks included; nothing is left.
+TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
+    if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace (and the right to trace) is needed to end a scan at a rename";
+    const auto build = [&] {
+        fs::remove_all(root);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        writeFile(root + "/Band_-_Wurzel.mp3");
+        const auto title = [&](const std::string& g, const char* n) {
+            std::string p = root;
+            p.append("/").append(g).append("/Band_-_").append(g).append(n).append(".mp3");
+            writeFile(p);
+        };
+        for (const char* g : {"Pop", "Rock", "Jazz"}) title(g, "1");
+        ASSERT_TRUE(scan().ok);
+        for (const char* g : {"Pop", "Rock", "Jazz"}) mark(g, std::string(g) + "1", 46050.5, 21, 22);
+        // The second scan: one more title per folder, Jazz gone, Soul new.
+        for (const char* g : {"Pop", "Rock", "Soul"}) title(g, "2");
+        writeFile(root + "/Band_-_Wurzel2.mp3");
+        fs::remove_all(root + "/Jazz");
+    };
+    const std::vector<std::string> oldFiles{"Dateiliste.dat", "DateilisteJazz.dat", "DateilistePop.dat",
+                                            "DateilisteRock.dat"};
+    const std::vector<std::string> newFiles{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat",
+                                            "DateilisteSoul.dat"};
+    // Renames: the journal, then the four new lists. The sixth never comes.
+    for (int at = 1; at <= 6; ++at) {
+        SCOPED_TRACE("killed at rename " + std::to_string(at));
+        build();
+        std::string cmd = "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
+                          "-e inject=rename,renameat,renameat2:signal=KILL:when=";
+        cmd += std::to_string(at);
+        cmd += " " QB_SCAN_RUNNER;
+        for (const std::string& arg : {data, root, driveC, driveE}) {
+            cmd += " '";
+            cmd += arg;
+            cmd += "'";
+        }
+        cmd += " 2>/dev/null";
+        const int rc = std::system(cmd.c_str());
+        if (at <= 5) EXPECT_NE(rc, 0) << "the scan was killed";
+        else EXPECT_EQ(rc, 0);
+
+        const ListSwapRecovery rec = finishListSwap(data);
+        const bool begun = at >= 2;  // the journal was in place
+        EXPECT_EQ(rec.finished, begun && at <= 5);
+        EXPECT_EQ(dataFiles(), begun ? newFiles : oldFiles);
+        EXPECT_EQ(rec.titles, begun ? 7u : 4u);
+        EXPECT_EQ(list("Pop").size(), begun ? 2u : 1u);
+        EXPECT_EQ(list("Rock").size(), begun ? 2u : 1u);
+        EXPECT_EQ(list("").size(), begun ? 2u : 1u);
+        EXPECT_EQ(find(list("Pop"), "Pop1")->Gespielt, 46050.5);
+        EXPECT_EQ(find(list("Rock"), "Rock1")->Intro, 21);
+        if (!begun) {
+            EXPECT_EQ(find(list("Jazz"), "Jazz1")->Outro, 22);
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace qb

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "platform/core/text.h"
 #include "platform/system/system_processes.h"
 #include "platform/testing/temp_home.h"
+#include "shared/protocol/commands.h"
+#include "tonello/library/list_file.h"
 #include "tonello/player/tests/tonello_harness.h"
 
 namespace qb::tonello::testing {
@@ -108,6 +111,62 @@ TEST(TonelloCompanions, StartPreviewRunsTheProgramBesideTonello) {
     std::string content;
     ASSERT_TRUE(text::readFile(marker, content));
     EXPECT_EQ(content, "0\n");
+}
+
+// The restart after a crash in the middle of a library scan's list swap: the
+// swap is finished before the pages are read (one word in the status bar,
+// the count stored), and the preview the crashed Tonello left running is
+// told to read the lists again instead of being started a second time.
+TEST(TonelloCompanions, AfterACrashTheSwapIsFinishedAndTheRunningPreviewIsNotStartedAgain) {
+    Machine m;
+    std::string data;
+    {
+        Tonello first(m);
+        ASSERT_TRUE(first.program.start());
+        data = first.form().DataFolder;
+        ASSERT_TRUE(first.closeAnswering(mrYes));
+    }
+    // Pop was swapped already, Rock not yet, Jazz's folder is gone.
+    const auto makeList = [&](const std::string& file, int titles) {
+        std::string path = data;
+        path += '/';
+        path += file;
+        ASSERT_TRUE(createEmptyListFile(path));
+        for (int i = 0; i < titles; ++i) {
+            TitleRecord r;
+            r.Interpret = "Band";
+            r.Titel = "T";
+            r.Titel += std::to_string(i);
+            r.Pfad = path;
+            r.Pfad.append(std::to_string(i)).append(".mp3");
+            ASSERT_TRUE(appendTitleRecord(path, r));
+        }
+    };
+    makeList("DateilistePop.dat", 2);
+    makeList("DateilisteRock.dat", 1);
+    makeList("DateilisteRock.~neu", 3);
+    makeList("DateilisteJazz.dat", 4);
+    std::ofstream(data + "/Listentausch.txt") << "Jazz\n";
+    std::vector<std::uint32_t> toPreview;
+    m.messages.registerWindow("Preview", [&](const WindowMessage& msg) {
+        toPreview.push_back(msg.wParam);
+        return 0;
+    });
+
+    Tonello t(m, 2, 0);
+    ASSERT_TRUE(t.program.start());
+    TMPlayForm& f = t.form();
+    EXPECT_FALSE(fs::exists(data + "/Listentausch.txt"));
+    EXPECT_FALSE(fs::exists(data + "/DateilisteRock.~neu"));
+    EXPECT_FALSE(fs::exists(data + "/DateilisteJazz.dat"));
+    EXPECT_EQ(listFileRecordCount(data + "/DateilisteRock.dat").value_or(0), 3u);
+    EXPECT_EQ(f.Anzahl, 5);
+    EXPECT_NE(f.StatusBar1.panelText(0).find("abgeschlossen"), std::string::npos) << f.StatusBar1.panelText(0);
+    EXPECT_EQ(std::count(f.PageTable.begin(), f.PageTable.end(), "DateilisteJazz.dat"), 0);
+
+    m.loop.advance(1500);
+    EXPECT_TRUE(t.recorded.starts.empty()) << "no second preview";
+    EXPECT_EQ(toPreview, (std::vector<std::uint32_t>{protocol::preview_cmd::ReloadLists}));
 }
 
 class RequestLog : public ViewListener {

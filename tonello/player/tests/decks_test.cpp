@@ -163,41 +163,181 @@ TEST_F(Player, NinetySecondsAndHoldingJetztUeberblendenStartTheNextTitleAtTheNex
     EXPECT_EQ(f().Titel1Label.caption(), "title4");
 }
 
-TEST_F(Player, HoldingJetztUeberblendenForASecondStartsOneTitleAndTheNextIsPreparedByTheLogStep) {
+TEST_F(Player, HoldingJetztUeberblendenForASecondStartsOneTitle) {
     for (int n = 1; n <= 5; ++n) addTitle(wav(n, 30), std::string(1, 'T').append(std::to_string(n)));
     startPlaying();
-    m.loop.advance(10000);  // the log step prepares title 2
+    m.loop.advance(10000);
     f().NextSpeedButton.mouseDown(MouseButton::Left, {}, 1, 1);
     m.loop.advance(1000);
     f().NextSpeedButton.mouseUp(MouseButton::Left, {}, 1, 1);
     EXPECT_EQ(f().CurrentDeck, 2);
     EXPECT_EQ(f().Titel1Label.caption(), "title2");
     EXPECT_EQ(f().PlayListBox.count(), 3) << "titles 3, 4 and 5 wait";
-    EXPECT_TRUE(f().AdvancePending);
-    EXPECT_EQ(f().Prepared.stream, 0u) << "the next-but-one waits for the log step";
+    EXPECT_TRUE(f().AdvancePending) << "started within the 90 s of its end: no advance at its fade point";
+    EXPECT_NE(f().Prepared.stream, 0u) << "the next title is ready at once, and waits";
     m.loop.advance(500);
+    EXPECT_EQ(f().Titel1Label.caption(), "title2");
     // Title 1 (400 Hz, left) plays on beside title 2 (500 Hz, right).
     EXPECT_GT(level(0, 11000, 11500), 0.1);
     EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, 11000 * 441 / 10, 441 * 40)), 400, 5);
     EXPECT_NEAR(zeroCrossingHz(channel(mix(), 1, 11000 * 441 / 10, 441 * 40)), 500, 5);
-    // Ten seconds after title 2 started: logged, title 3 prepared.
+    // Back at 5 s the fade point lies ahead again: title 3 starts there.
     m.loop.advance(9000);
     EXPECT_FALSE(f().AdvancePending);
-    EXPECT_NE(f().Prepared.stream, 0u);
     EXPECT_EQ(f().MpmLabel.caption(), "Pre");
     EXPECT_EQ(f().Titel1Label.caption(), "title2");
+    m.loop.advance(15000);
+    EXPECT_EQ(f().Titel1Label.caption(), "title3");
+    EXPECT_EQ(f().PlayListBox.count(), 2);
 }
 
-TEST_F(Player, AJingleShorterThanTheCrossFadeTimeLetsTheRunningTitleEnd) {
+TEST_F(Player, AJingleShorterThanTheCrossFadeTimeLetsTheRunningTitleEndAndTheNextFollowsIt) {
     addTitle(wav(1, 20), "Lied");   // left
-    addTitle(wav(2, 3), "Jingle");  // right, starts at 15,200 ms
-    addTitle(wav(4, 20), "Danach");
+    addTitle(wav(2, 3), "Jingle");  // right, starts at 15,200 ms, ends at 18,200
+    addTitle(wav(4, 20), "Danach");  // right, 700 Hz
     addTitle(wav(6, 20), "Dann");
     startPlaying();
     m.loop.advance(20500);
     EXPECT_GT(level(0, 15400, 19900), 0.1) << "the running title is not cut";
     EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, 19000 * 441 / 10, 441 * 80)), 400, 5);
     EXPECT_LT(level(0, 20050, 20400), 0.001);
+    // The jingle is heard whole, and "Danach" follows it without a gap.
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 1, 15400 * 441 / 10, 441 * 80)), 500, 5);
+    EXPECT_GT(level(1, 18100, 18200), 0.1);
+    EXPECT_GT(level(1, 18200, 20400), 0.1) << "the next title plays after the jingle";
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 1, 18400 * 441 / 10, 441 * 80)), 700, 5);
+    EXPECT_EQ(f().Titel1Label.caption(), "title4");
+    EXPECT_EQ(f().PlayListBox.count(), 1) << "one title per advance: \"Dann\" waits";
+}
+
+// Cross-fade 5 s; A (left, 400 Hz), then a short title J (right, 500 Hz),
+// then C (left, 600 Hz) and D. C starts at J's fade point when that lies
+// ahead of J's start (the overlap is the whole cross-fade time, to the tick),
+// else at J's end (within the last tick): never silence between them.
+TEST_F(Player, TheTitleAfterAShortOneStartsAtItsFadePointOrItsEnd) {
+    struct Case {
+        const char* name;
+        double jSeconds;
+        int jIntro;
+        int aOutro;      // 0: A plays to the end of its file
+        bool noA;        // J is the first title after Play
+    };
+    const Case cases[] = {
+        {"J 4 s", 4, 0, 0, false},           {"J 8 s", 8, 0, 0, false},
+        {"J 9.6 s", 9.6, 0, 0, false},       {"J 12 s, Intro 4 s", 12, 4000, 0, false},
+        {"J 11 s", 11, 0, 0, false},         {"J 4 s after an Outro", 4, 0, 16001, false},
+        {"J 4 s first after Play", 4, 0, 0, true},
+    };
+    constexpr double fade = 5000;
+    const std::string a = wav(1, 20), cPath = wav(3, 20), d = wav(5, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f().PlayListBox.items().clear();
+        f().StopAll();
+        if (!c.noA) addTitle(a, "A", 0, c.aOutro);
+        addTitle(wav(2, c.jSeconds, c.jIntro / 1000.0), "J", c.jIntro);
+        addTitle(cPath, "C");
+        addTitle(d, "D");
+        startPlaying();
+        const std::int64_t t0 = m.loop.monotonicMs();
+        double jStart = c.noA ? 0 : -1, cStart = -1;
+        // On until C played alone for a while: past A's end and 4 s into C.
+        const auto heardEnough = [&](double now) { return cStart >= 0 && now >= std::max(c.noA ? 0.0 : 21600.0, cStart + 4000); };
+        while (!heardEnough(static_cast<double>(m.loop.monotonicMs() - t0)) && m.loop.monotonicMs() - t0 < 40000) {
+            m.loop.advance(200);
+            const double now = static_cast<double>(m.loop.monotonicMs() - t0);
+            if (jStart < 0 && f().Titel1Label.caption() == "title2") jStart = now;
+            if (cStart < 0 && f().Titel1Label.caption() == "title3") cStart = now;
+        }
+        ASSERT_GE(jStart, 0);
+        ASSERT_GE(cStart, 0) << "C plays";
+        const double jLeft = c.jSeconds * 1000 - c.jIntro;  // J's time from its start to its end
+        const double jEnd = jStart + jLeft;
+        if (jLeft >= fade) {
+            EXPECT_GT(jEnd - cStart, fade - 200.5) << "the whole cross-fade";
+            EXPECT_LE(jEnd - cStart, fade);
+        } else {
+            EXPECT_GE(cStart, jEnd - 200) << "J is heard whole";
+            EXPECT_LE(cStart, jEnd) << "no gap after J";
+        }
+        // No window of 50 ms without sound from the first title to C.
+        for (double at = 50; at < cStart + 2000; at += 50)
+            ASSERT_GT(level(0, at, at + 50) + level(1, at, at + 50), 0.05) << "silence at " << at << " ms";
+        // C is heard (alone on the left once A is over) and D waits.
+        const double alone = std::max(c.noA ? 0.0 : 20500.0, cStart + 1000);
+        EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, static_cast<std::int64_t>(alone * 44.1), 441 * 80)), 600, 5);
+        EXPECT_EQ(f().Titel1Label.caption(), "title3");
+        EXPECT_EQ(f().PlayListBox.count(), 1);
+    }
+}
+
+TEST_F(Player, TheCrossfaderWorksFromATitlesFirstSecond) {
+    // Right after Play: the next title is ready at once.
+    addTitle(wav(1, 30), "Eins");
+    addTitle(wav(2, 30), "Zwei");
+    startPlaying();  // Play arms the top and the bottom
+    m.loop.advance(600);
+    for (int p : {127, 118, 60}) f().CrossTrackBar.setPosition(p);
+    EXPECT_EQ(f().CurrentDeck, 2) << "the fader started title 2";
+    f().CrossTrackBar.setPosition(2);
+    m.loop.advance(600);
+    EXPECT_LT(level(0, 800, 1200), 0.001) << "the bottom released title 1";
+    EXPECT_GT(level(1, 800, 1200), 0.05);
+
+    // In the first second after an automatic advance, with A still fading
+    // out: the fader starts the next title; the bottom leaves it alone.
+    f().PlayListBox.items().clear();
+    f().StopAll();
+    addTitle(wav(1, 20), "A");
+    addTitle(wav(2, 30), "B");
+    addTitle(wav(3, 30), "C");
+    addTitle(wav(5, 30), "D");
+    startPlaying();
+    m.loop.advance(15600);
+    ASSERT_EQ(f().Titel1Label.caption(), "title2");
+    f().CrossBottomArmed = true;  // as adding a title to the playlist arms it
+    for (int p : {127, 118}) f().CrossTrackBar.setPosition(p);
+    EXPECT_EQ(f().Titel1Label.caption(), "title3") << "the fader started C";
+    for (int p : {60, 2}) f().CrossTrackBar.setPosition(p);
+    m.loop.advance(1000);
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, 16300 * 441 / 10, 441 * 80)), 600, 5) << "C alone on the left";
+    EXPECT_LT(level(1, 16300, 16500), 0.001) << "B was released at the bottom";
+    EXPECT_EQ(f().PlayListBox.count(), 1);
+}
+
+// A WAV cut short after it was prepared (rewritten, or its drive failing):
+// its title ends where its file ends now, and the next one starts at once
+// instead of after the silence of its old length.
+TEST_F(Player, AWavThatGotShorterAfterItWasPreparedEndsItsTitleThere) {
+    addTitle(wav(1, 20), "A");  // left, 400 Hz
+    // 200 s (8-bit mono, a 500 Hz square), played from 90 s, so the cut at
+    // 100 s lies far behind anything decoded when the file is cut right
+    // after it was prepared.
+    const std::string b = m.home + "/lang.wav";
+    ASSERT_TRUE(writeWav(b,
+                         makeSignal(44100, 1, 200 * 44100,
+                                    [](std::int64_t i, int) { return (i * 1000 / 44100) % 2 == 0 ? 0.4f : -0.4f; }),
+                         8));
+    addTitle(b, "B", 90000);
+    addTitle(wav(3, 20), "C");  // left, 600 Hz
+    startPlaying();
+    std::int64_t waited = 0;
+    while (f().Prepared.record.Titel != "B" || !f().Prepared.stream) {
+        m.loop.advance(200);
+        waited += 200;
+        ASSERT_LT(waited, 20000);
+    }
+    std::filesystem::resize_file(b, 44 + std::uintmax_t{100} * 44100);
+    m.loop.advance(15200 - waited + 200);
+    ASSERT_EQ(f().Titel1Label.caption(), "lang") << "B starts at 15.2 s";
+    m.loop.advance(10400);
+    // B played its last 10 s (15.2 .. 25.2 s); C follows within a tick.
+    EXPECT_GT(level(1, 24800, 25100), 0.05);
+    EXPECT_EQ(f().Titel1Label.caption(), "title3");
+    EXPECT_GT(level(0, 25500, 25600), 0.1) << "C is heard";
+    EXPECT_NEAR(zeroCrossingHz(channel(mix(), 0, 25500 * 441 / 10, 441 * 40)), 600, 5);
+    for (double at = 15300; at < 25600; at += 50)
+        ASSERT_GT(level(0, at, at + 50) + level(1, at, at + 50), 0.05) << "silence at " << at << " ms";
 }
 
 TEST_F(Player, EndPointsFollowOutroAndIntro) {

@@ -426,11 +426,12 @@ TEST_F(PlaylistTest, LinesThatAreNoTitlesAreReadAndDroppedWhenTheyReachTheTop) {
     EXPECT_EQ(f().Prepared.item, a);
     f().PlayItem.click();
     EXPECT_EQ(f().CurrentItem, a);
-    EXPECT_EQ(f().Prepared.item, "") << "the next title is prepared by the log step";
-    // Play again: the player stops, prepares the title after the foreign
-    // lines and starts it.
+    // The next title is prepared at once: the foreign lines before it go.
+    EXPECT_EQ(f().Prepared.item, b);
+    EXPECT_EQ(pl().count(), 2);
+    // Play again: the player stops and starts it.
     f().PlayItem.click();
-    m.loop.advance(11000);  // the log step reads the line after it
+    m.loop.advance(11000);
     EXPECT_EQ(f().CurrentItem, b);
     EXPECT_EQ(pl().count(), 0) << "a page number without a list file names no title";
     EXPECT_EQ(t->dialogs.unscripted(), 0) << "no error boxes";

@@ -284,6 +284,45 @@ TEST_F(Rescan, AScanThatFindsNothingAsksBeforeItReplacesTheLists) {
 // One folder of many MP3s read by their tags: events posted while the scan
 // works are handled within 50 ms of scanning (the clock here counts 5 ms
 // per look; the scan looks after every file).
+// A top-level folder behind a link to a stick that was pulled keeps its page
+// and its marks (one line in the status bar says so); a folder that is gone
+// for good loses its page only after a question.
+TEST_F(Rescan, AnUnreadableFolderKeepsItsPageAndAGoneOneAsksFirst) {
+    const std::string stick = m.home + "/Stick";
+    fs::create_directories(stick + "/Pop");
+    audiotest::Signal silence;
+    silence.samples.assign(44100 * 2, 0.0f);
+    ASSERT_TRUE(audiotest::writeWav(stick + "/Pop/A_-_Eins.wav", silence));
+    fs::create_directory_symlink(stick + "/Pop", music + "/Pop");
+    song("Rock/B_-_Zwei.wav", 1);
+    song("Jazz/C_-_Drei.wav", 1);
+    scan(music);
+    const std::string pop = data() + "/DateilistePop.dat";
+    ASSERT_EQ(writeTitleRecordField(pop, 0, RecordField::Intro, std::int32_t{1500}), FieldWrite::Written);
+    ASSERT_EQ(f().Anzahl, 3);
+
+    fs::rename(stick, m.home + "/Weg");  // the stick is pulled
+    fs::remove_all(music + "/Jazz");      // Jazz is gone for good
+    song("Rock/D_-_Vier.wav", 1);
+    t->dialogs.answerMessage(mrNo);
+    scan(music);
+    const DialogCall* asked = t->dialogs.last(DialogKind::Message);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->text, "Ordner nicht mehr gefunden: Jazz. Ihre Titellisten löschen?");
+    EXPECT_EQ(asked->buttons, MsgButtons::YesNo);
+    EXPECT_EQ(readTitleRecord(pop, 0)->Intro, 1500) << "Pop's page and marks stay";
+    EXPECT_TRUE(fs::exists(data() + "/DateilisteJazz.dat")) << "\"Nein\" keeps Jazz";
+    EXPECT_EQ(listFileRecordCount(data() + "/DateilisteRock.dat").value_or(0), 2u);
+    EXPECT_EQ(f().Anzahl, 4);
+    EXPECT_EQ(f().StatusBar1.panelText(0), "4 Titel gefunden; nicht lesbar, Liste unverändert: Pop");
+
+    t->dialogs.answerMessage(mrYes);
+    scan(music);
+    EXPECT_FALSE(fs::exists(data() + "/DateilisteJazz.dat"));
+    EXPECT_EQ(readTitleRecord(pop, 0)->Intro, 1500);
+    EXPECT_EQ(f().Anzahl, 3);
+}
+
 TEST_F(Rescan, EventsRunAtLeastEveryFiftyMillisecondsInsideOneHugeFolder) {
     for (int i = 0; i < 300; ++i)
         writeFile(music + "/Pop/T" + std::to_string(1000 + i) + ".mp3", id3v1File("Band", "Lied " + std::to_string(i)));
