@@ -4,7 +4,8 @@
 // current one yellow between arrows. A line too wide for the screen is drawn
 // in the largest smaller size that fits it whole; the others stay at
 // Schriftgr. A current line that is a whole number also goes to the LED
-// display "Scintara".
+// display "Scintara". A current line with word tags is wiped word by word
+// as it is sung: the words still to come white, the sung ones yellow.
 //
 // Everything runs on the user-interface thread.
 
@@ -14,6 +15,7 @@
 #include "platform/controls/controls.h"
 #include "platform/media/media_player.h"
 #include "platform/messages/message_bus.h"
+#include "singalo/lyrics_file.h"
 #include "singalo/second_screen_forms.h"
 
 namespace qb::singalo {
@@ -43,6 +45,8 @@ public:
     // The edit list's selection one down (at the last line: nothing).
     void setauswahl();
     void starttext();
+    // How far the current line is sung (only for a line with word tags).
+    void setWipe(const WipeFront& front);
     void stoptext() { hide(); }
     void setTitle(const std::string& title) { TopPanel.setCaption(title); }
     // "Karaoke-Schrift": title and text in size points, plain.
@@ -57,6 +61,10 @@ private:
     bool namesFile(const std::string& text) const;
     int fittingSize(const std::string& line) const;
     Links links_;
+    // The current line's row in Text and its shown text's length in
+    // characters; -1: it has no word tags (no wipe).
+    int wipeRow_ = -1;
+    int wipeChars_ = 0;
 };
 
 }  // namespace qb::singalo
