@@ -1,5 +1,4 @@
 // Bindings of edits, masked edits, memos and rich edits.
-#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -191,7 +190,8 @@ protected:
         const qreal front = from + std::clamp(w.fraction, 0.0, 1.0) * (to - from);
         const qreal end = x(w.end);
         if (end <= front) return;
-        const QPointF at = document()->documentLayout()->blockBoundingRect(block).topLeft();
+        // Lines count from the layout's own position in the document.
+        const QPointF at = layout->position();
         QPainter p(viewport());
         p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
         const QRectF clip(at.x() + front, at.y() + line.y(), end - front, line.height());
@@ -201,7 +201,7 @@ protected:
         all.start = 0;
         all.length = static_cast<int>(text.size());
         all.format.setForeground(toQColor(w.color));
-        layout->draw(&p, at, {all}, clip);
+        layout->draw(&p, QPointF(0, 0), {all}, clip);
     }
 
 private:

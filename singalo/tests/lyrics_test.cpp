@@ -2,10 +2,16 @@
 // timing in virtual time, the LED display numbers, recording and saving.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextEdit>
+
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/text.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/qt_view.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "singalo/lyrics_file.h"
@@ -363,6 +369,114 @@ TEST(LyricsDisplay, LongLinesShrinkToFitOthersKeepTheirSize) {
         }
     }
     EXPECT_GT(t.lineFontSize(1), 0);  // the long current line was made smaller
+}
+
+// ------------------------------------------------------------ word by word
+
+TEST(LyricsWords, TheWipeRunsThroughEachWordBetweenItsTagAndTheNext) {
+    const ShownLine line = shownLine("[00:01.00]Oh <00:02.00>Wort <00:03.00>zwei <00:04.00>");
+    ASSERT_EQ(line.text, "Oh Wort zwei ");
+    struct Case {
+        std::int64_t t;
+        WipeFront front;
+    };
+    const Case cases[] = {
+        {500, {0, 2, 0}},       // before the line: nothing sung
+        {1500, {0, 2, 0.5}},    // the text before the first tag from the line's time
+        {2000, {3, 7, 0}},      // "Wort" (without its blank) from its tag
+        {2500, {3, 7, 0.5}},    // half-way through its time, half-way through the word
+        {2750, {3, 7, 0.75}},
+        {3250, {8, 12, 0.25}},  // "zwei" until the closing tag
+        {4500, {8, 12, 1}},     // all sung
+    };
+    for (const Case& c : cases) EXPECT_EQ(wipeFront(line, 1000, 9000, c.t), c.front) << c.t;
+    // The last word without a closing tag: until the next line, at most 2 s.
+    const ShownLine open = shownLine("[00:01.00]<00:01.00>eins <00:01.50>zwei");
+    EXPECT_EQ(wipeFront(open, 1000, 2500, 2000), (WipeFront{5, 9, 0.5}));
+    EXPECT_EQ(wipeFront(open, 1000, 60000, 2500), (WipeFront{5, 9, 0.5}));
+    // Without word tags the line is sung whole.
+    EXPECT_TRUE(shownLine("[00:01.00]Nur so").words.empty());
+    EXPECT_EQ(shownLine("[00:01.00]Nur so").text, "Nur so");
+}
+
+// The display of a line sung word by word, in pixels: at the middle of a
+// word's time the left half of the word is yellow, the right half white, the
+// next word white; the text delay moves it all.
+TEST(LyricsWords, AWordIsHalfWipedAtTheMiddleOfItsTimeAndTheDelayMovesIt) {
+    for (const int delay : {0, 300}) {
+        SCOPED_TRACE(delay);
+        KaraokeRig rig("[00:00.00]\r\n[00:01.00]<00:01.00>Hallo <00:02.00>Welt<00:03.00>\r\n[00:04.00]Ende\r\n");
+        rig.form().VerzoegerungItem.click();
+        rig.form().VerzTrackBar.setPosition(delay);
+        rig.form().VerzOKButton.click();
+        ASSERT_EQ(rig.form().Textverzoegerung, delay);
+        rig.form().PlayBitBtn.click();
+        rig.advance(1500 + delay);
+        ASSERT_EQ(rig.current(), "->   Hallo Welt   <-");
+        const TextWipe& w = rig.display().Text.wipe();
+        EXPECT_EQ(w.line, 1);
+        EXPECT_EQ(w.from, 5);
+        EXPECT_EQ(w.to, 10);
+        EXPECT_DOUBLE_EQ(w.fraction, 0.5);
+        EXPECT_EQ(w.end, 15);
+        EXPECT_EQ(w.color, clWhite);
+
+        QtView view;
+        view.show(rig.display());
+        view.sync();
+        QApplication::processEvents();
+        auto* edit = qobject_cast<QTextEdit*>(view.viewOf(rig.display()).widgetOf(rig.display().Text));
+        ASSERT_NE(edit, nullptr);
+        const QImage shot = edit->viewport()->grab().toImage();
+        const QTextBlock block = edit->document()->findBlockByNumber(1);
+        const QTextLine tl = block.layout()->lineAt(0);
+        const QPointF r = block.layout()->position();
+        const auto x = [&](int chars) { return static_cast<int>(r.x() + tl.cursorToX(chars)); };
+        const int y0 = static_cast<int>(r.y() + tl.y()), y1 = static_cast<int>(r.y() + tl.y() + tl.height());
+        // Yellow and white glyph pixels between two columns of the line.
+        const auto count = [&](int from, int to) {
+            std::pair<int, int> yw{0, 0};
+            for (int y = y0; y < y1; ++y)
+                for (int px = from; px < to; ++px) {
+                    const QColor c = shot.pixelColor(px, y);
+                    if (c.red() > 180 && c.green() > 180 && c.blue() < 110) ++yw.first;
+                    if (c.red() > 180 && c.green() > 180 && c.blue() > 180) ++yw.second;
+                }
+            return yw;
+        };
+        const int middle = (x(5) + x(10)) / 2;
+        const auto sung = count(x(5), middle - 1), toCome = count(middle + 1, x(10)), next = count(x(11), x(15));
+        EXPECT_GT(sung.first, 20);
+        EXPECT_EQ(sung.second, 0);
+        EXPECT_EQ(toCome.first, 0);
+        EXPECT_GT(toCome.second, 20);
+        EXPECT_EQ(next.first, 0);
+        EXPECT_GT(next.second, 20);
+        EXPECT_GT(count(x(0), x(2)).first, 0);  // the arrows stay yellow
+        view.release(rig.display());
+
+        // The whole line is sung by the closing tag; the next line has none.
+        rig.advance(1600);
+        EXPECT_DOUBLE_EQ(rig.display().Text.wipe().fraction, 1.0);
+        rig.advance(1000);
+        EXPECT_EQ(rig.current(), "->   Ende   <-");
+        EXPECT_EQ(rig.display().Text.wipe().line, -1);
+    }
+}
+
+TEST(LyricsWords, TheTextDelayMovesTheLinesAndTheLedNumbers) {
+    for (const int delay : {-300, 0, 300}) {
+        SCOPED_TRACE(delay);
+        KaraokeRig rig("[00:00.00]\r\n[00:01.00]42\r\n[00:02.00]43\r\n");
+        Listener scintara(rig.bus, protocol::caption::Scintara);
+        rig.form().Textverzoegerung = delay;
+        rig.form().PlayBitBtn.click();
+        rig.advance(1000 + delay - 60);
+        EXPECT_TRUE(scintara.values(protocol::scintara_cmd::Number).empty());
+        rig.advance(120);
+        EXPECT_EQ(scintara.values(protocol::scintara_cmd::Number), std::vector<std::int32_t>{42});
+        EXPECT_EQ(rig.current(), "->   42   <-");
+    }
 }
 
 TEST(LyricsEditor, RecordingStampsAndSavingBesideTheText) {
