@@ -13,7 +13,6 @@ namespace qb::singalo {
 namespace {
 constexpr int kBandHeight = 97;
 constexpr int kSideMargin = 8;  // kept free at each edge of the screen
-constexpr int kSmallestSize = 6;
 // The arrows around the current line; its text starts after "->   ".
 constexpr int kArrowChars = 5;
 }  // namespace
@@ -45,6 +44,7 @@ void TTextForm::setSchriftgr(int size) {
     Text.setFont(f);
     f.bold = true;
     TopPanel.setFont(f);
+    fitTitle();
 }
 
 bool TTextForm::namesFile(const std::string& t) const {
@@ -57,16 +57,24 @@ bool TTextForm::namesFile(const std::string& t) const {
 }
 
 int TTextForm::fittingSize(const std::string& line) const {
-    int size = Text.font().size;
-    if (!links_.textWidth) return size;
-    const int room = width() - 2 * kSideMargin;
-    Font f = Text.font();
-    while (size > kSmallestSize) {
-        f.size = size;
-        if (links_.textWidth(f, line) <= room) break;
-        --size;
-    }
-    return size;
+    return singalo::fittingSize(Text.font(), line, width() - 2 * kSideMargin, links_.textWidth);
+}
+
+void TTextForm::setTitle(const std::string& title) {
+    TopPanel.setCaption(title);
+    fitTitle();
+}
+
+void TTextForm::setgroesse(int w, int h) {
+    ProjectorForm::setgroesse(w, h);
+    fitTitle();
+}
+
+void TTextForm::fitTitle() {
+    Font f = TopPanel.font();
+    f.size = Text.font().size;
+    f.size = singalo::fittingSize(f, TopPanel.caption(), width() - 2 * kSideMargin, links_.textWidth);
+    TopPanel.setFont(f);
 }
 
 void TTextForm::setauswahl(int zenr) {

@@ -479,6 +479,28 @@ TEST(LyricsWords, TheTextDelayMovesTheLinesAndTheLedNumbers) {
     }
 }
 
+TEST(LyricsDisplay, ALongTitleShrinksToFitItsBandAShortOneKeepsItsSize) {
+    const std::string longTitle = "Ein Lied mit einem sehr langen Namen, der nicht in eine Zeile passt";
+    for (const std::string& title : {std::string("Kurz"), longTitle}) {
+        KaraokeRig rig(std::string("[ti:").append(title).append("]\r\n[00:00.00]\r\n[00:01.00]Eins\r\n"));
+        rig.form().PlayBitBtn.click();
+        const Panel& band = rig.display().TopPanel;
+        ASSERT_EQ(band.caption(), title);
+        const auto w = [&](const Font& f) { return static_cast<int>(text::charCount(title)) * f.pixelHeight() / 2; };
+        const int room = rig.display().width() - 16;
+        Font f = band.font();
+        EXPECT_TRUE(f.bold);
+        EXPECT_LE(w(f), room) << title;
+        if (title == "Kurz") {
+            EXPECT_EQ(f.size, 40);
+        } else {
+            EXPECT_LT(f.size, 40);
+            ++f.size;
+            EXPECT_GT(w(f), room);
+        }
+    }
+}
+
 TEST(LyricsEditor, RecordingStampsAndSavingBesideTheText) {
     KaraokeRig rig("Song\r\n\r\nEins\r\nZwei\r\nDrei\r\n", ".txt");
     rig.form().PlayBitBtn.click();

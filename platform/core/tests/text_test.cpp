@@ -82,7 +82,7 @@ TEST(Text, TextFileBytesByMarkOrForm) {
 // beside it.
 TEST(Text, ReplaceKeepsModeRefusesReadOnlyAndTakesLongNames) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("qb_replace_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / std::string("qb_replace_").append(std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     ASSERT_TRUE(fs::create_directory(dir));
