@@ -47,6 +47,7 @@ void SingaloProgram::start() {
     KameraForm->onDblClick = [&m] { m.StopItemClick(); };
     KameraForm->KameraPanel.onDblClick = [&m] { m.StopItemClick(); };
     WellenForm = std::make_unique<TWellenForm>(services, m.Bildbreite, m.Bildhoehe, m.Schriftgr);
+    WellenForm->setTextWidth(textWidth);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     VZForm = std::make_unique<TVZForm>(m, *services.dialogs);
     EditForm->connect(TextForm.get());

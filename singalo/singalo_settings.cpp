@@ -39,6 +39,7 @@ const std::vector<SingaloSettingRow> kSingaloSettingRows = {
     {"VZHeight", &S::vzHeight, 0, 1},
     {"VZWidth", &S::vzWidth, 0, 1},
     {"Lautstaerke", &S::lautstaerke, 127, 0, 127},
+    {"Textverzoegerung", &S::textverzoegerung, 0, -500, 500},
 };
 
 int pauseSeconds(const std::string& text) {

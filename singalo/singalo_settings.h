@@ -34,6 +34,7 @@ struct SingaloSettings {
     int editTop, editLeft, editHeight, editWidth;
     int vzTop, vzLeft, vzHeight, vzWidth;
     int lautstaerke;  // 127 - LsTrackBar position (127 loudest)
+    int textverzoegerung;  // ms the lyrics come after the sound (-500..500)
 };
 
 struct SingaloSettingRow {

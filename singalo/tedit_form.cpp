@@ -5,7 +5,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/regular_file.h"
-#include "singalo/lyrics_file.h"
+#include "platform/core/text.h"
 #include "singalo/ttext_form.h"
 
 namespace qb::singalo {
@@ -58,12 +58,13 @@ void TEditForm::zeichnetext(const std::string& dname) {
     LyricCount = 0;
     LastTimed = -1;
     Loaded = false;
-    TitleTag = " Title";
+    TitleTag = "Title";
+    Source = {};
     ListBox.items().clear();
     std::string bytes;
     if (!dname.empty() && isRegularFile(dname)) {
         setTitle(fileName(dname));
-        TitleTag = " " + fileName(dname);
+        TitleTag = fileName(dname);
         LyricFile = dname;
         Loaded = true;
         if (readRegularFile(dname, bytes)) {
@@ -78,6 +79,7 @@ void TEditForm::zeichnetext(const std::string& dname) {
             LyricCount = lyrics.timedCount;
             LastTimed = lyrics.lastTimed;
             ListBox.items().assign(lyrics.lines);
+            Source = std::move(lyrics.source);
         }
         ListBox.setItemIndex(0);
         if (display_) display_->starttext();
@@ -86,12 +88,34 @@ void TEditForm::zeichnetext(const std::string& dname) {
     setFocus();
 }
 
-void TEditForm::lyricsStep(std::int64_t p) {
-    if (LyricCount <= 0 || Recording || p <= NextLyricTime) return;
-    if (LyricIndex < kMaxTimedLines - 1) ++LyricIndex;
-    // After the last timed line nothing more is awaited: it stays current.
-    NextLyricTime = LyricIndex > LastTimed ? kNever : LyricTimes[static_cast<std::size_t>(LyricIndex)];
-    if (display_) display_->setauswahl(LyricIndex - 1);
+void TEditForm::lyricsStep(std::int64_t t) {
+    if (LyricCount <= 0 || Recording) return;
+    if (t > NextLyricTime) {
+        // The index may run one past the table: then its last line is current.
+        if (LyricIndex < kMaxTimedLines) ++LyricIndex;
+        // After the last timed line nothing more is awaited: it stays current.
+        NextLyricTime = LyricIndex > LastTimed || LyricIndex >= kMaxTimedLines
+                            ? kNever
+                            : LyricTimes[static_cast<std::size_t>(LyricIndex)];
+        if (display_) display_->setauswahl(LyricIndex - 1);
+    }
+    wipeStep(t);
+}
+
+void TEditForm::wipeStep(std::int64_t t) {
+    const int i = ListBox.itemIndex();
+    if (!display_ || i <= 0 || i >= ListBox.count()) return;
+    ShownLine line = shownLine(ListBox.items()[i]);
+    if (line.words.empty()) return;
+    for (WordTag& w : line.words) w.ms = std::max<std::int64_t>(w.ms - Source.offset, 0);
+    const std::int64_t start = i < kMaxTimedLines ? LyricTimes[static_cast<std::size_t>(i)] : 0;
+    std::int64_t end = kNever;
+    for (int j = i + 1; j <= LastTimed && j < kMaxTimedLines; ++j)
+        if (LyricTimes[static_cast<std::size_t>(j)] > start) {
+            end = LyricTimes[static_cast<std::size_t>(j)];
+            break;
+        }
+    display_->setWipe(wipeFront(line, start, end, t));
 }
 
 void TEditForm::resetTiming() {
@@ -121,7 +145,7 @@ void TEditForm::SaveBitBtnClick() {
     // Only a file that was loaded and is still there is saved.
     if (!Loaded || !isRegularFile(LyricFile)) return;
     const std::string target = withLrcExtension(LyricFile);
-    if (!saveLinesBeside(target, lrcFileLines(TitleTag, ListBox.items().strings())))
+    if (!text::replaceCrLfLines(target, lrcFileLines(TitleTag, ListBox.items().strings(), Source)))
         svc_.dialogs->messageBox("Fehler beim Speichern", caption(), MsgButtons::Ok);
 }
 

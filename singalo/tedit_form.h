@@ -13,6 +13,7 @@
 #include "platform/controls/controls.h"
 #include "platform/media/media_player.h"
 #include "platform/services.h"
+#include "singalo/lyrics_file.h"
 
 namespace qb::singalo {
 
@@ -25,8 +26,10 @@ public:
 
     // Load the lyrics file dname, list it and start the display.
     void zeichnetext(const std::string& dname);
-    // The main window's timer: p is the audio position in ms.
-    void lyricsStep(std::int64_t p);
+    // The main window's timer: t is the lyrics time in ms (the audio
+    // position moved by the text delay). Moves the current line by the time
+    // tags and wipes its words by their word tags.
+    void lyricsStep(std::int64_t t);
     // musikstop: the timing back to the start.
     void resetTiming();
     // Next: the display one line on.
@@ -47,8 +50,11 @@ public:
     bool Recording = false;
     // Index of the last timed line; the timer stops there.
     int LastTimed = -1;
-    // The title as it goes back into "[ti:" ... "]" on saving.
+    // The title as it goes back into "[ti: " ... "]" on saving: the caption
+    // as read (a "[ti: Song]" line gives " Song").
     std::string TitleTag;
+    // The file as read, so that saving writes back every line of it.
+    LyricsSource Source;
     bool Loaded = false;
 
     ::qb::ListBox ListBox{this, "ListBox"};
@@ -57,6 +63,8 @@ public:
 
 private:
     void setTitle(const std::string& title);
+    // The word wipe of the current line at lyrics time t.
+    void wipeStep(std::int64_t t);
     Services& svc_;
     MediaPlayer& player_;
     TTextForm* display_ = nullptr;

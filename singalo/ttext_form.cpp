@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/regular_file.h"
+#include "platform/core/text.h"
 #include "shared/protocol/senders.h"
 #include "singalo/lyrics_file.h"
 #include "singalo/tedit_form.h"
@@ -12,7 +13,8 @@ namespace qb::singalo {
 namespace {
 constexpr int kBandHeight = 97;
 constexpr int kSideMargin = 8;  // kept free at each edge of the screen
-constexpr int kSmallestSize = 6;
+// The arrows around the current line; its text starts after "->   ".
+constexpr int kArrowChars = 5;
 }  // namespace
 
 TTextForm::TTextForm(int width, int height, int fontSize) : ProjectorForm("TextForm", "Text", width, height) {
@@ -42,6 +44,7 @@ void TTextForm::setSchriftgr(int size) {
     Text.setFont(f);
     f.bold = true;
     TopPanel.setFont(f);
+    fitTitle();
 }
 
 bool TTextForm::namesFile(const std::string& t) const {
@@ -54,16 +57,24 @@ bool TTextForm::namesFile(const std::string& t) const {
 }
 
 int TTextForm::fittingSize(const std::string& line) const {
-    int size = Text.font().size;
-    if (!links_.textWidth) return size;
-    const int room = width() - 2 * kSideMargin;
-    Font f = Text.font();
-    while (size > kSmallestSize) {
-        f.size = size;
-        if (links_.textWidth(f, line) <= room) break;
-        --size;
-    }
-    return size;
+    return singalo::fittingSize(Text.font(), line, width() - 2 * kSideMargin, links_.textWidth);
+}
+
+void TTextForm::setTitle(const std::string& title) {
+    TopPanel.setCaption(title);
+    fitTitle();
+}
+
+void TTextForm::setgroesse(int w, int h) {
+    ProjectorForm::setgroesse(w, h);
+    fitTitle();
+}
+
+void TTextForm::fitTitle() {
+    Font f = TopPanel.font();
+    f.size = Text.font().size;
+    f.size = singalo::fittingSize(f, TopPanel.caption(), width() - 2 * kSideMargin, links_.textWidth);
+    TopPanel.setFont(f);
 }
 
 void TTextForm::setauswahl(int zenr) {
@@ -73,22 +84,30 @@ void TTextForm::setauswahl(int zenr) {
     if (links_.edit->Recording && links_.player && links_.player->mode() == MediaMode::Playing && zenr >= 0 &&
         zenr < list.count()) {
         const std::int64_t p = links_.player->positionMs();
-        if (p > 0) {
-            std::string line = list.items()[zenr];
-            if (!line.empty() && line[0] == '[') line.erase(0, std::min<std::size_t>(10, line.size()));
-            list.items().setString(zenr, lrczeit(p > 100 ? p - 100 : p) + line);
-        }
+        if (p > 0) list.items().setString(zenr, stampedLine(list.items()[zenr], p > 100 ? p - 100 : p));
     }
 
     std::vector<std::string> lines;
     std::vector<Color> colors;
     std::vector<int> sizes;
+    wipeRow_ = -1;
     for (int k = -1; k <= 4; ++k) {
         const int i = zenr + k;
-        std::string t = i > 0 && i < list.count() ? displayText(list.items()[i]) : std::string();
+        ShownLine shown = i > 0 && i < list.count() ? shownLine(list.items()[i]) : ShownLine{};
+        std::string t = std::move(shown.text);
         if (k == 0) {
             if (const auto n = wholeNumber(t); n && links_.bus) protocol::sendScintaraNumber(*links_.bus, *n);
-            t = t.empty() ? "->               <-" : "->   " + t + "   <-";
+            if (!shown.words.empty() && !t.empty()) {
+                wipeRow_ = static_cast<int>(lines.size());
+                wipeChars_ = static_cast<int>(text::charCount(t));
+            }
+            if (t.empty()) {
+                t = "->               <-";
+            } else {
+                std::string arrowed = "->   ";
+                arrowed.append(t).append("   <-");
+                t = std::move(arrowed);
+            }
         }
         if (k != 0 && namesFile(t)) continue;
         lines.push_back(t);
@@ -99,7 +118,24 @@ void TTextForm::setauswahl(int zenr) {
     Text.setLines(lines);
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) Text.setLineColor(i, colors[static_cast<std::size_t>(i)]);
     Text.setLineFontSizes(sizes);
+    // A line sung word by word starts with all its words still to come.
+    setWipe(WipeFront{0, 0, 0});
     list.setItemIndex(zenr);
+}
+
+void TTextForm::setWipe(const WipeFront& front) {
+    if (wipeRow_ < 0) {
+        Text.setWipe({});
+        return;
+    }
+    TextWipe w;
+    w.line = wipeRow_;
+    w.from = kArrowChars + static_cast<int>(front.from);
+    w.to = kArrowChars + static_cast<int>(front.to);
+    w.fraction = front.fraction;
+    w.end = kArrowChars + wipeChars_;
+    w.color = clWhite;
+    Text.setWipe(w);
 }
 
 void TTextForm::setauswahl() {

@@ -3,8 +3,9 @@
 // (TopPanel), an empty band (TrennPanel), then six lines of the lyrics, the
 // current one yellow between arrows. A line too wide for the screen is drawn
 // in the largest smaller size that fits it whole; the others stay at
-// Schriftgr. A current line that is a whole number also goes to the LED
-// display "Scintara".
+// Schriftgr; the title likewise. A current line that is a whole number also goes to the LED
+// display "Scintara". A current line with word tags is wiped word by word
+// as it is sung: the words still to come white, the sung ones yellow.
 //
 // Everything runs on the user-interface thread.
 
@@ -14,7 +15,9 @@
 #include "platform/controls/controls.h"
 #include "platform/media/media_player.h"
 #include "platform/messages/message_bus.h"
+#include "singalo/lyrics_file.h"
 #include "singalo/second_screen_forms.h"
+#include "singalo/text_fit.h"
 
 namespace qb::singalo {
 
@@ -24,7 +27,7 @@ class TTextForm : public ProjectorForm {
 public:
     // The width in pixels of a text in a font; without one, lines are not
     // shrunk (tests pass a fixed-pitch rule, the program the screen's fonts).
-    using TextWidth = std::function<int(const Font&, const std::string&)>;
+    using TextWidth = singalo::TextWidth;
     struct Links {
         TEditForm* edit = nullptr;
         MediaPlayer* player = nullptr;
@@ -35,16 +38,26 @@ public:
     };
 
     TTextForm(int width, int height, int fontSize);
-    void connect(Links links) { links_ = std::move(links); }
-    void setTextWidth(TextWidth w) { links_.textWidth = std::move(w); }
+    void connect(Links links) {
+        links_ = std::move(links);
+        fitTitle();
+    }
+    void setTextWidth(TextWidth w) {
+        links_.textWidth = std::move(w);
+        fitTitle();
+    }
 
     // Line zenr of the edit list becomes the current line of the display.
     void setauswahl(int zenr);
     // The edit list's selection one down (at the last line: nothing).
     void setauswahl();
     void starttext();
+    // How far the current line is sung (only for a line with word tags).
+    void setWipe(const WipeFront& front);
     void stoptext() { hide(); }
-    void setTitle(const std::string& title) { TopPanel.setCaption(title); }
+    // The title in the band on top, shrunk to fit it as the lines are.
+    void setTitle(const std::string& title);
+    void setgroesse(int width, int height) override;
     // "Karaoke-Schrift": title and text in size points, plain.
     void setSchriftgr(int size);
     int schriftgr() const { return font().size; }
@@ -56,7 +69,12 @@ public:
 private:
     bool namesFile(const std::string& text) const;
     int fittingSize(const std::string& line) const;
+    void fitTitle();
     Links links_;
+    // The current line's row in Text and its shown text's length in
+    // characters; -1: it has no word tags (no wipe).
+    int wipeRow_ = -1;
+    int wipeChars_ = 0;
 };
 
 }  // namespace qb::singalo

@@ -84,10 +84,10 @@ TVZForm::TVZForm(TWplForm& main, Dialogs& dialogs) : Form("VZForm", "Videozeit")
     onHide = [this] { FormHide(); };
 }
 
-bool TVZForm::speichern() {
+bool TVZForm::speichern(bool tell) {
     if (!Changed || !isFile(FileName)) return true;
     if (!text::replaceCrLfLines(FileName, ZeitRichEdit.lines())) {
-        dialogs_.messageBox("Fehler beim Speichern", caption(), MsgButtons::Ok, MsgIcon::Error);
+        if (tell) dialogs_.messageBox("Fehler beim Speichern", caption(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     Changed = false;
@@ -95,7 +95,13 @@ bool TVZForm::speichern() {
 }
 
 void TVZForm::ladezeit(const std::string& dname) {
-    speichern();
+    // Marks that could not be written are not loaded over: the host decides.
+    if (!speichern(false) &&
+        dialogs_.messageBox("Die Marken konnten nicht gespeichert werden. Verwerfen?", caption(), MsgButtons::YesNo,
+                            MsgIcon::Warning) != mrYes) {
+        show();
+        return;
+    }
     std::string bytes;
     if (isFile(dname) && text::readFile(dname, bytes))
         ZeitRichEdit.setLines(text::splitLines(text::decodeTextBytes(bytes)));

@@ -6,6 +6,8 @@
 // Marks are kept only in a file that exists (it may be empty): changed
 // marks are written when another file is loaded and when the window hides,
 // beside the file and renamed over it, so a failed write keeps the old file.
+// Marks that could not be written stay in the list until they are written or
+// the host discards them ("Verwerfen?" when another video's marks would load).
 //
 // Everything runs on the user-interface thread.
 
@@ -57,8 +59,8 @@ public:
 
 private:
     // Write the list when it was changed and its file exists; false after a
-    // failed write (the operator was told).
-    bool speichern();
+    // failed write (the operator is told when tell).
+    bool speichern(bool tell = true);
 
     TWplForm& main_;
     Dialogs& dialogs_;

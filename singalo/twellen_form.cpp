@@ -10,6 +10,11 @@
 
 namespace qb::singalo {
 
+namespace {
+// The font height of the maker's name and address, at most.
+constexpr int kMakerPixels = 19;
+}  // namespace
+
 int fadeGrey(int step, int fadeOut) {
     if (step == 1) return 16;
     if (step >= 2 && step <= 15) return 16 * step;
@@ -25,7 +30,7 @@ TWellenForm::TWellenForm(Services& services, int width, int height, int fontSize
       QuillbrookTimer(*services.loop, "QuillbrookTimer", 50, false),
       WerbungTimer(*services.loop, "WerbungTimer", 50, false),
       svc_(services) {
-    Font q = Font::fromPixels("Arial", 19, true);
+    Font q = Font::fromPixels("Arial", kMakerPixels, true);
     q.color = clWhite;
     QuillbrookLabel.setFont(q);
     QuillbrookLabel.setAlignment(Alignment::Center);
@@ -155,6 +160,10 @@ void TWellenForm::QuillbrookTimerTimer() {
     const int step = quillbrookStep_;
     if (step == 1 || step == 101) {
         QuillbrookLabel.setCaption(step == 1 ? kMakerName : kMakerWeb);
+        Font f = QuillbrookLabel.font();
+        f.setPixelHeight(kMakerPixels);
+        f.size = fittingSize(f, QuillbrookLabel.caption(), QuillbrookLabel.width() - 2, textWidth_);
+        QuillbrookLabel.setFont(f);
         QuillbrookLabel.setVisible(true);
     }
     const int g = step <= 100 ? fadeGrey(step, 41) : fadeGrey(step - 100, 41);

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "singalo/second_screen_forms.h"
 #include "singalo/sound_capture.h"
+#include "singalo/text_fit.h"
 #include "singalo/wave_frames.h"
 
 namespace qb::singalo {
@@ -37,6 +38,9 @@ public:
     void stopwelle();
     void WaveTimerTimer();
     void QuillbrookTimerTimer();
+    // The screen's text widths: the maker's name and address are shrunk to
+    // fit their corner label whole.
+    void setTextWidth(TextWidth w) { textWidth_ = std::move(w); }
     void WerbungTimerTimer();
     void zeichnetestbild();
     // Window, picture and labels to W × H.
@@ -62,6 +66,7 @@ public:
     qb::Timer WerbungTimer;
 
 private:
+    TextWidth textWidth_;
     void error(const char* text);
     void closeInput();
     void placeLabels();

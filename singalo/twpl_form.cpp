@@ -133,6 +133,15 @@ void TWplForm::wire() {
     EntfOKButton.onClick = [this] { EntfOKButtonClick(); };
     EntfAbbrButton.onClick = [this] { EntfAbbrButtonClick(); };
     LsOKButton.onClick = [this] { LsOKButtonClick(); };
+    VerzoegerungItem.onClick = [this] { VerzoegerungItemClick(); };
+    VerzTrackBar.onChange = [this] {
+        const int v = VerzTrackBar.position();
+        std::string t = v > 0 ? "+" : "";
+        t.append(std::to_string(v)).append(" ms");
+        VerzxLabel.setCaption(t);
+    };
+    VerzOKButton.onClick = [this] { VerzOKButtonClick(); };
+    VerzAbbrButton.onClick = [this] { VerzAbbrButtonClick(); };
     LsAbbrButton.onClick = [this] { LsAbbrButtonClick(); };
     BeamerOKButton.onClick = [this] { BeamerOKButtonClick(); };
     BeamerAbbrButton.onClick = [this] { BeamerAbbrButtonClick(); };
@@ -182,6 +191,7 @@ void TWplForm::readSettings() {
     Bildbreite = s.bildbreite;
     Bildhoehe = s.bildhoehe;
     Schriftgr = s.schriftgr;
+    Textverzoegerung = s.textverzoegerung;
 }
 
 void TWplForm::writeSettings() {
@@ -198,6 +208,7 @@ void TWplForm::writeSettings() {
     s.bildbreite = Bildbreite;
     s.bildhoehe = Bildhoehe;
     s.schriftgr = Schriftgr;
+    s.textverzoegerung = Textverzoegerung;
     if (companions_.bild) {
         s.blendmodus = companions_.bild->Blendmodus;
         s.blendpause = companions_.bild->Blendpause;
@@ -367,6 +378,19 @@ void TWplForm::LsOKButtonClick() {
 }
 
 void TWplForm::LsAbbrButtonClick() { LsGroupBox.hide(); }
+
+void TWplForm::VerzoegerungItemClick() {
+    VerzTrackBar.setPosition(Textverzoegerung);
+    VerzTrackBar.onChange();
+    VerzGroupBox.show();
+}
+
+void TWplForm::VerzOKButtonClick() {
+    Textverzoegerung = VerzTrackBar.position();
+    VerzGroupBox.hide();
+}
+
+void TWplForm::VerzAbbrButtonClick() { VerzGroupBox.hide(); }
 
 void TWplForm::BeamerItemClick() {
     const int choice = beamerPreselection(Bildbreite, Bildhoehe);

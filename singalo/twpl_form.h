@@ -105,6 +105,9 @@ public:
     void MausfestItemClick();
     void KaufenItemClick();
     void LsItemClick();
+    void VerzoegerungItemClick();
+    void VerzOKButtonClick();
+    void VerzAbbrButtonClick();
     void LsOKButtonClick();
     void LsAbbrButtonClick();
     void BeamerItemClick();
@@ -210,6 +213,10 @@ public:
     int PicturePause = 5000;
     int VolumeDivisor = 4;
     int SoundOn = 1;
+    // The text delay in ms: the lyrics, their word wipe and the LED display's
+    // numbers come this much after the sound (negative: before it), so that
+    // a projector's late picture can be evened out. -500..500.
+    int Textverzoegerung = 0;
     bool NextIsVolume = false;
     bool AutoAdvance = false;
     bool DisplayLatch = false;
@@ -291,6 +298,7 @@ public:
     MenuItem N4{&OptionenItem, "N4", "-"};
     MenuItem FontItem{&OptionenItem, "FontItem", "Schrift"};
     MenuItem KaraokeschriftItem{&OptionenItem, "KaraokeschriftItem", "Karaoke-Schrift"};
+    MenuItem VerzoegerungItem{&OptionenItem, "VerzoegerungItem", "Textverzögerung…"};
     MenuItem LsItem{&OptionenItem, "LsItem", "Lautstärke"};
     MenuItem BeamerItem{&OptionenItem, "BeamerItem", "Beamer"};
     MenuItem BilderItem{&OptionenItem, "BilderItem", "Bilder"};
@@ -357,6 +365,14 @@ public:
     RadioButton Ls20RadioButton{&LsGroupBox, "Ls20RadioButton", "-20 dB"};
     Button LsOKButton{&LsGroupBox, "LsOKButton", "OK"};
     Button LsAbbrButton{&LsGroupBox, "LsAbbrButton", "&Abbr."};
+
+    // "Textverzögerung…": how much later than the sound the lyrics come.
+    GroupBox VerzGroupBox{this, "VerzGroupBox", "Textverzögerung"};
+    TrackBar VerzTrackBar{&VerzGroupBox, "VerzTrackBar"};
+    Label VerzxLabel{&VerzGroupBox, "VerzxLabel", "0 ms"};
+    Label VerzHinweisLabel{&VerzGroupBox, "VerzHinweisLabel", "+ später, - früher als der Ton"};
+    Button VerzOKButton{&VerzGroupBox, "VerzOKButton", "OK"};
+    Button VerzAbbrButton{&VerzGroupBox, "VerzAbbrButton", "&Abbr."};
 
     // "Beamer": the projector's resolution.
     GroupBox BeamerGroupBox{this, "BeamerGroupBox", "Beamer"};

@@ -146,6 +146,19 @@ void TWplForm::designControls() {
     LsOKButton.setBounds(16, 108, 72, 28);
     LsAbbrButton.setBounds(104, 108, 72, 28);
 
+    VerzGroupBox.setBounds(100, 120, 260, 150);
+    VerzGroupBox.setVisible(false);
+    VerzTrackBar.setBounds(12, 24, 236, 32);
+    VerzTrackBar.setRange(-500, 500);
+    VerzTrackBar.pageSize = 50;
+    VerzTrackBar.lineSize = 10;
+    VerzTrackBar.frequency = 100;
+    VerzxLabel.setBounds(12, 60, 236, 20);
+    VerzxLabel.setAlignment(Alignment::Center);
+    VerzHinweisLabel.setBounds(12, 80, 236, 20);
+    VerzOKButton.setBounds(12, 108, 96, 28);
+    VerzAbbrButton.setBounds(152, 108, 96, 28);
+
     BeamerGroupBox.setBounds(100, 60, 240, 320);
     BeamerGroupBox.setVisible(false);
     AufloesungRadioGroup.setBounds(12, 20, 216, 250);

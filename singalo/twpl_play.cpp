@@ -191,7 +191,8 @@ void TWplForm::CheckTimerTimer() {
         return;
     }
     const std::int64_t p = player_.positionMs();
-    if (companions_.edit) companions_.edit->lyricsStep(p);
+    // The lyrics run on the song's time moved by the text delay.
+    if (companions_.edit) companions_.edit->lyricsStep(p - Textverzoegerung);
     if (p % 250 >= 125) {
         DisplayLatch = false;
     } else if (!DisplayLatch) {

@@ -287,6 +287,12 @@ void RichEdit::setLineFontSizes(std::vector<int> sizes) {
     changed(change::Text);
 }
 
+void RichEdit::setWipe(const TextWipe& w) {
+    if (w == wipe_) return;
+    wipe_ = w;
+    changed(change::Pixels);
+}
+
 void Memo::userEdited(std::string_view t, int caret) {
     if (!enabledInTree() || readOnly_) return;
     std::vector<std::string> l = text::splitLines(t);

@@ -131,11 +131,29 @@ private:
     int selLength_ = 0;
 };
 
+// A colour wiped over part of one line of a rich edit, as karaoke shows the
+// words still to be sung: the characters of `line` from the front up to
+// character `end` are drawn in `color`, the rest of the line in its own
+// colour. The front lies `fraction` (0..1) of the way from the left edge of
+// character `from` to the right edge of character `to` - 1, in pixels.
+struct TextWipe {
+    int line = -1;  // -1: no wipe
+    int from = 0, to = 0;
+    double fraction = 0;
+    int end = 0;
+    Color color = clNone;
+    bool operator==(const TextWipe&) const = default;
+};
+
 // A memo shown with per-line colours and per-line font sizes.
 class RichEdit : public Memo {
 public:
     RichEdit(Control* parent, std::string name);
     ControlKind kind() const override { return ControlKind::RichEdit; }
+
+    // The wipe over one line (only repaints; the lines stay).
+    const TextWipe& wipe() const { return wipe_; }
+    void setWipe(const TextWipe& w);
 
     // Font size in points of line index (0: the control's font). Sizes go by
     // index and are set after the lines; they do not move with edits.
@@ -144,6 +162,7 @@ public:
 
 private:
     std::vector<int> lineSizes_;
+    TextWipe wipe_;
 };
 
 }  // namespace qb

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -104,16 +105,38 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
+namespace {
+// The characters of Windows-1252's bytes 0x80..0x9F (U+FFFD: unused byte).
+constexpr char32_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+}  // namespace
+
 std::string windows1252ToUtf8(std::string_view bytes) {
-    static constexpr char32_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                           0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     std::string out;
     out.reserve(bytes.size());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         appendUtf8Char(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b, out);
+    }
+    return out;
+}
+
+std::string utf8ToWindows1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = charLen(utf8, i);
+        const char32_t c = decode(utf8, i, n);
+        i += n;
+        if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char byte = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kHigh[k] == c && c != 0xFFFD) byte = static_cast<char>(0x80 + k);
+        out += byte;
     }
     return out;
 }
@@ -213,28 +236,77 @@ bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lin
     return !outFile.fail();
 }
 
+namespace {
+// A name beside the file that no other writer uses: short and fixed in
+// length, so that a file name of 255 bytes still gets one.
+std::string tempNameBeside(const std::string& path, unsigned attempt) {
+    static unsigned counter = 0;  // user-interface thread only
+    const std::size_t slash = path.rfind('/');
+    std::string temp = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    char tail[48];
+    std::snprintf(tail, sizeof tail, ".qb-neu-%ld-%u", static_cast<long>(::getpid()), ++counter + attempt);
+    temp.append(tail);
+    return temp;
+}
+
+// Flush the folder that holds path, so that the rename itself is on disk.
+// File systems that cannot sync a folder are not an error.
+void syncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
 bool replaceCrLfLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string content;
     for (const auto& l : lines) content.append(l).append("\r\n");
-    const std::size_t slash = path.rfind('/');
-    // A short fixed name beside the file, so that a name near the length
-    // limit still gets one.
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".qb-neu-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // A link is followed: the file it names is replaced, the link stays.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) return false;
+        // A read-only file stays as it is, also for a user who could replace it.
+        if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+    }
+    std::string temp;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = tempNameBeside(target, attempt);
+        // A new file gets the permissions any new file gets (the umask decides).
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     bool ok = true;
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (exists) {
+        // The replacement keeps the old file's owner (where allowed) and mode.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
     for (std::size_t done = 0; ok && done < content.size();) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) ok = false;
         else done += static_cast<std::size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
 }
 
 bool appendCrLfLine(const std::string& path, std::string_view line) {

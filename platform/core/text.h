@@ -33,6 +33,8 @@ std::string utf8ToLatin1(std::string_view utf8);
 
 // Windows-1252 bytes to UTF-8 (the five unused bytes of 0x80..0x9F become U+FFFD).
 std::string windows1252ToUtf8(std::string_view bytes);
+// And back; characters that Windows-1252 cannot hold become '?'.
+std::string utf8ToWindows1252(std::string_view utf8);
 
 // Whether s is well-formed UTF-8 (every byte from 0x80 part of a whole character).
 bool validUtf8(std::string_view s);
@@ -61,10 +63,14 @@ bool readFile(const std::string& path, std::string& out);
 // Write lines ended by CR LF (no byte-order mark); false on any error.
 bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines);
 
-// The same, written beside the file under a temporary name, flushed to disk
-// and renamed over it: a crash or a full disk mid-write leaves the old file
-// whole. The file keeps its permissions. False on any error (the old file
-// stays, no temporary file is left).
+// The same as the one safe way to replace a file: written beside it under a
+// short temporary name (so that a name of 255 bytes still gets one), synced
+// to disk and renamed over it, so a crash or a full disk mid-write leaves the
+// old file whole. The new file keeps the old one's mode and owner; a new file
+// gets the usual permissions of the umask. A link is followed (its target is
+// replaced). A read-only file (no write permission bit, or not writable for
+// this user) and anything that is not a regular file are refused. False on
+// any error: the old file stays, no temporary file is left.
 bool replaceCrLfLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Append one line ended by CR LF; false when the file cannot be opened.

@@ -1,9 +1,13 @@
 // Bindings of edits, masked edits, memos and rich edits.
 #include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <algorithm>
 
 #include "platform/controls/edits.h"
 #include "platform/qt/control_bindings.h"
@@ -165,10 +169,49 @@ private:
     Memo& memo_;
 };
 
+// A rich edit that draws the model's wipe over its text: the part of the
+// wiped line from the front on is painted again in the wipe's colour.
+class WipeTextEdit : public QTextEdit {
+public:
+    WipeTextEdit(QWidget* parent, const RichEdit& model) : QTextEdit(parent), model_(model) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QTextEdit::paintEvent(e);
+        const TextWipe& w = model_.wipe();
+        if (w.line < 0 || w.color == clNone) return;
+        const QTextBlock block = document()->findBlockByNumber(w.line);
+        QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+        if (!layout || layout->lineCount() == 0) return;
+        const QTextLine line = layout->lineAt(0);
+        const QString text = block.text();
+        const auto x = [&](int chars) { return line.cursorToX(utf16Of(text, chars)); };
+        const qreal from = x(w.from), to = x(w.to);
+        const qreal front = from + std::clamp(w.fraction, 0.0, 1.0) * (to - from);
+        const qreal end = x(w.end);
+        if (end <= front) return;
+        // Lines count from the layout's own position in the document.
+        const QPointF at = layout->position();
+        QPainter p(viewport());
+        p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        const QRectF clip(at.x() + front, at.y() + line.y(), end - front, line.height());
+        p.setClipRect(clip);
+        p.fillRect(clip, palette().color(QPalette::Base));
+        QTextLayout::FormatRange all;
+        all.start = 0;
+        all.length = static_cast<int>(text.size());
+        all.format.setForeground(toQColor(w.color));
+        layout->draw(&p, QPointF(0, 0), {all}, clip);
+    }
+
+private:
+    const RichEdit& model_;
+};
+
 class RichEditBinding : public Binding {
 public:
     RichEditBinding(RichEdit& r, QWidget* parent, FormView& v) : Binding(r, v), rich_(r) {
-        auto* w = new QTextEdit(parent);
+        auto* w = new WipeTextEdit(parent, r);
         w->setAcceptRichText(false);
         widget = w;
         QObject::connect(w, &QTextEdit::textChanged, w, userAction(v, r, [this, w] {
@@ -212,6 +255,7 @@ protected:
                 c.insertText(qs(rich_.lines()[static_cast<std::size_t>(i)]), f);
             }
         }
+        if (changes & (change::Pixels | change::Text)) w->viewport()->update();
         const QString t = w->toPlainText();
         QTextCursor c = w->textCursor();
         const int a = utf16Of(t, rich_.selStart()), b = utf16Of(t, rich_.selStart() + rich_.selLength());

@@ -35,12 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         (void)wholeNumber(shown);
     }
-    // What the editor saves reads back with the same lines.
-    if (l.titleTag && l.titleTag->find(']') == std::string::npos && !l.lines.empty() && l.lines[0] == "[00:00.00]") {
-        std::string saved;
-        for (const std::string& s : lrcFileLines(*l.titleTag, l.lines)) saved += s + "\r\n";
-        const LyricsText back = readLyrics(saved);
-        (void)back;
-    }
+    // What the editor saves never has fewer lines than the file.
+    const std::vector<std::string> saved = lrcFileLines(l.titleTag.value_or("T"), l.lines, l.source);
+    require(saved.size() >= l.source.fileLines.size());
+    std::string bytes2;
+    for (const std::string& s : saved) bytes2.append(s).append("\r\n");
+    (void)readLyrics(bytes2);
     return 0;
 }

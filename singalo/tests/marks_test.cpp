@@ -211,5 +211,52 @@ TEST(SingaloMarks, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(vz.ZeitRichEdit.lines().at(0), "01:24.0 Chorus, ein langer Name, damit der Text nicht passt");
 }
 
+// A "Zeit" mark on a full stick, then the next video: the marks stay until
+// they are written or the host discards them.
+TEST(SingaloMarks, MarksThatCouldNotBeWrittenStayUntilWrittenOrDiscarded) {
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "discarded" : "kept");
+        MarksRig rig;
+        TVZForm& vz = rig.vz();
+        rig.playVideo();
+        rig.report(rep::Length, 7000000);
+        rig.report(rep::Position, 201300);
+        vz.ZeitBitBtn.click();
+        rig.file("Andere.mp4");
+        writeBytes(rig.media + "/Andere.txt", "00:10.0 Anders\r\n");
+        rig.form().ordnerlesen(rig.media + "/");
+        ASSERT_TRUE(rig.select("Andere"));
+
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        rig.dialogs.answerMessage(answer);
+        rig.form().PlayBitBtn.click();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        ASSERT_EQ(rig.dialogs.count(DialogKind::Message), 1);
+        EXPECT_EQ(rig.dialogs.last(DialogKind::Message)->text, "Die Marken konnten nicht gespeichert werden. Verwerfen?");
+        EXPECT_EQ(contents(rig.marks), "01:23.4 Chorus\r\n105:07.5\r\nPause\r\n");
+        EXPECT_TRUE(tempFilesIn(rig.media).empty());
+        if (answer == mrYes) {
+            EXPECT_EQ(vz.FileName, rig.media + "/Andere.txt");
+            EXPECT_EQ(vz.ZeitRichEdit.lines(), std::vector<std::string>{"00:10.0 Anders"});
+            continue;
+        }
+        // Kept: the list and its file stay; the space came back, so hiding
+        // the window writes them.
+        EXPECT_EQ(vz.FileName, rig.marks);
+        EXPECT_EQ(vz.ZeitRichEdit.lines().back(), "03:21.3");
+        EXPECT_TRUE(vz.visible());
+        vz.hide();
+        EXPECT_EQ(contents(rig.marks), "01:23.4 Chorus\r\n105:07.5\r\nPause\r\n03:21.3\r\n");
+        EXPECT_EQ(contents(rig.media + "/Andere.txt"), "00:10.0 Anders\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace qb::singalo::testing

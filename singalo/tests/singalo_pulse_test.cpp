@@ -212,6 +212,79 @@ TEST(SingaloPulse, PlaysThroughTheSoundServerWithVolumeTimeCodeAndKinolux) {
     program.WplForm->afterClose = nullptr;
 }
 
+// The text delay against the song: a lyric line "42" at the silent marker
+// (7.0 s) reaches a real LED display (qbmsg listening as "Scintara") the
+// delay after the marker is heard; the sound itself is not moved.
+TEST(SingaloPulse, TheLedDisplayGetsItsNumberTheTextDelayAfterTheSong) {
+    if (!havePulse()) GTEST_SKIP() << "pulseaudio and parec are not installed";
+    const std::string dir = qb::testing::makeTempDir("sd");
+    PulseServer pulse(dir, {{"qb_singalo", "QbSingalo"}});
+    ASSERT_TRUE(pulse.up()) << "the sound server did not come up";
+    for (const QString& k : pulse.env().keys())
+        if (k.startsWith("PULSE_")) setenv(k.toUtf8().constData(), pulse.env().value(k).toUtf8().constData(), 1);
+    setenv("QB_MPV_VO", "null", 1);
+    unsetenv("QB_MPV_AO");
+    const std::string media = dir + "/media";
+    fs::create_directories(media);
+    ASSERT_TRUE(makeTone(media + "/A_Ton.mp3"));
+    std::ofstream(media + "/A_Ton.lrc", std::ios::binary) << "[00:00.00]\r\n[00:06.00]41\r\n[00:07.00]42\r\n";
+
+    QProcess display;
+    display.start(QString(std::getenv("QB_BIN_DIR")) + "/qbmsg", {"listen", protocol::caption::Scintara});
+    ASSERT_TRUE(display.waitForReadyRead(10000));
+    ASSERT_EQ(display.readLine().toStdString().rfind("listening ", 0), 0u);
+
+    constexpr int kDelay = 500;
+    Rig rig;
+    ASSERT_TRUE(rig.udp.bind(QHostAddress::LocalHost, 0));
+    DesktopServices desktop;
+    {
+        SettingsKey key(desktop.settings, kSettingsKey);
+        key.setString("Ordner1", media + "/");
+        key.setInteger("Textverzoegerung", kDelay);
+        ASSERT_TRUE(key.write());
+    }
+    MpvOptions options;
+    options.videoOutput = "null";
+    MpvPlayer player(options);
+    SingaloProgram program(desktop.services, player, [] { return ScreenList{}; });
+    program.start();
+    TWplForm& f = *program.WplForm;
+    ASSERT_EQ(f.Textverzoegerung, kDelay);
+    TimedRecorder recorder(pulse.env());
+    ASSERT_TRUE(recorder.rec.started());
+    rig.recorder = &recorder;
+    rig.spin(300);
+
+    f.PlayBitBtn.click();
+    ASSERT_EQ(player.mode(), MediaMode::Playing) << player.lastError();
+    const std::int64_t onset = rig.waitFor(0, 0.02, true, 10000);
+    ASSERT_GE(onset, 0) << "no sound in the recording";
+    // The display's answers, each with the moment it was read.
+    std::vector<std::pair<double, std::string>> numbers;
+    const auto readDisplay = [&] {
+        while (display.canReadLine()) numbers.emplace_back(now(), display.readLine().trimmed().toStdString());
+    };
+    for (int i = 0; i < 1500; ++i) {
+        rig.spin(5);
+        display.waitForReadyRead(0);
+        readDisplay();
+        if (!numbers.empty() && numbers.back().second == "send 1000 42") break;
+    }
+    const std::int64_t gap = rig.waitFor(onset + 44100 * 6, 0.001, false, 3000);
+    ASSERT_GE(gap, 0) << "the silent marker was not heard";
+    ASSERT_FALSE(numbers.empty());
+    ASSERT_EQ(numbers.back().second, "send 1000 42");
+    const double late = numbers.back().first - recorder.timeOf(gap);
+    std::printf("text delay %d ms: number 42 reached the display %+.0f ms after the marker was heard\n", kDelay,
+                late * 1e3);
+    EXPECT_NEAR(late * 1e3, kDelay, 200.0);
+    f.StopBitBtn.click();
+    display.terminate();
+    display.waitForFinished(5000);
+    program.WplForm->afterClose = nullptr;
+}
+
 TEST(SingaloRealPlayer, ATitlePlaysFromItsLoadToTheStopBeforeItsEnd) {
     // libmpv with its null sound output, in real time: the 50 ms check
     // takes the title as playing from the first tick on, and ends it half a

@@ -3,6 +3,8 @@
 // fades, the test picture and "Pegel".
 #include <gtest/gtest.h>
 
+#include "platform/qt/qt_convert.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -118,6 +120,29 @@ TEST(SingaloWave, EachMenuItemStartsItsModeAndStopEndsCapture) {
     EXPECT_FALSE(rig.wellen().WaveTimer.running());
     EXPECT_FALSE(rig.input->isOpen());
     EXPECT_FALSE(rig.wellen().QuillbrookTimer.running());
+}
+
+// The maker's name and address in their 149 × 22 corner label, measured
+// in the screen's own fonts: each is shown whole, in the largest size up to
+// 19 pixels that fits.
+TEST(SingaloWave, TheMakersNameAndAddressFitTheirCornerLabelWhole) {
+    WaveRig rig;
+    rig.wellen().setTextWidth([](const Font& f, const std::string& t) { return textWidth(f, t); });
+    rig.form().Wolke2Item.click();
+    const Label& label = rig.wellen().QuillbrookLabel;
+    ASSERT_EQ(label.width(), 149);
+    for (const auto& [at, caption] : {std::pair<int, const char*>{60, kMakerName}, {5060, kMakerWeb}}) {
+        rig.advance(at - (at == 60 ? 0 : 60));
+        ASSERT_EQ(label.caption(), caption);
+        const Font f = label.font();
+        EXPECT_LE(f.pixelHeight(), 19) << caption;
+        EXPECT_LE(textWidth(f, caption), label.width() - 2) << caption;
+        Font bigger = f;
+        ++bigger.size;
+        if (bigger.pixelHeight() <= 19) {
+            EXPECT_GT(textWidth(bigger, caption), label.width() - 2) << caption;
+        }
+    }
 }
 
 TEST(SingaloWave, AFailingInputShowsItsErrorAndTheBlackWindow) {

@@ -11,8 +11,9 @@
 // 441 Hz sine swelling and fading over two seconds, fed in place of the
 // sound input), "wolke2" with an advert line; "testbild" the test picture at
 // 1280 × 720; "kamera" the camera window on libmpv's test source; "karaoke":
-// the lyrics display with its current line and a line too long for the
-// screen's width at the karaoke size; "blend": the picture window half-way
+// the lyrics display with its current line half sung word by word (the
+// middle of "Felder") and a line too long for the screen's width at the
+// karaoke size; "blend": the picture window half-way
 // through a blend, with the sale notice.
 #include <QApplication>
 #include <QImage>
@@ -152,12 +153,15 @@ int main(int argc, char** argv) {
     if (state == "karaoke") {
         const std::string lrc = home + "/Karaoke/Sommerwind.lrc";
         std::ofstream(lrc) << "[ti: Sommerwind]\r\n[00:00.00]\r\n[00:05.00]Der Wind weht warm\r\n"
-                              "[00:09.00]\xC3\xBC"
-                              "ber Felder und Meer\r\n"
+                              "[00:09.00]<00:09.00>\xC3\xBC"
+                              "ber <00:09.60>Felder <00:10.40>und <00:10.80>Meer<00:12.00>\r\n"
                               "[00:13.00]Und wir singen zusammen bis der Morgen kommt und weiter\r\n"
                               "[00:18.00]Sommerwind\r\n[00:22.00]\r\n";
         program.EditForm->zeichnetext(lrc);
         program.TextForm->setauswahl(2);
+        // Half-way through the time of "Felder".
+        const std::string line = program.EditForm->ListBox.items()[2];
+        program.TextForm->setWipe(qb::singalo::wipeFront(qb::singalo::shownLine(line), 9000, 13000, 10000));
     }
     if (state == "blend") {
         // Two pictures: a sunset of warm stripes and a blue one with a circle.

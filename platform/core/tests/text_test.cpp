@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qb::text {
 
 TEST(Text, CutNeverSplitsACharacter) {
@@ -72,6 +75,78 @@ TEST(Text, TextFileBytesByMarkOrForm) {
         {"\xC3", "\xC3\x83"},                                  // a cut UTF-8 character: 1252
     };
     for (const auto& c : cases) EXPECT_EQ(decodeTextBytes(c.bytes), c.utf8) << c.bytes;
+}
+
+// The one safe replace of the suite: a name at the length limit, the mode
+// and the read-only state of the file it replaces, links, and nothing left
+// beside it.
+TEST(Text, ReplaceKeepsModeRefusesReadOnlyAndTakesLongNames) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / std::string("qb_replace_").append(std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ASSERT_TRUE(fs::create_directory(dir));
+    auto modeOf = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    auto write = [](const fs::path& p, const std::string& bytes) { ASSERT_TRUE(writeCrLfLines(p.string(), {bytes})); };
+    auto content = [](const fs::path& p) {
+        std::string c;
+        readFile(p.string(), c);
+        return c;
+    };
+    struct Case {
+        std::string name;
+        int mode;  // -1: no file there before
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"privat.lrc", 0600, true},
+        {"gruppe.lrc", 0640, true},
+        {"nurlesen.lrc", 0444, false},
+        {"nurichlesen.lrc", 0400, false},
+        {std::string(251, 'a') + ".lrc", 0644, true},  // 255 bytes, the longest name
+        {std::string(247, 'b') + ".lrc", 0600, true},
+        {"neu.lrc", -1, true},
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        const fs::path p = dir / c.name;
+        if (c.mode >= 0) {
+            write(p, "alt");
+            fs::permissions(p, static_cast<fs::perms>(c.mode), ec);
+        }
+        EXPECT_EQ(replaceCrLfLines(p.string(), {"neu", "zeilen"}), c.replaced) << c.name;
+        EXPECT_EQ(content(p), c.replaced ? "neu\r\nzeilen\r\n" : "alt\r\n") << c.name;
+        EXPECT_EQ(modeOf(p), c.mode >= 0 ? c.mode : 0644) << c.name;
+    }
+    // A link: the file it names is replaced, the link stays a link.
+    write(dir / "ziel.lrc", "alt");
+    fs::create_symlink(dir / "ziel.lrc", dir / "link.lrc", ec);
+    ASSERT_FALSE(ec);
+    EXPECT_TRUE(replaceCrLfLines((dir / "link.lrc").string(), {"über"}));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.lrc", ec));
+    EXPECT_EQ(content(dir / "ziel.lrc"), "über\r\n");
+    // A folder by that name is not replaced; a missing folder fails.
+    fs::create_directory(dir / "ordner.lrc", ec);
+    EXPECT_FALSE(replaceCrLfLines((dir / "ordner.lrc").string(), {"x"}));
+    EXPECT_TRUE(fs::is_directory(dir / "ordner.lrc", ec));
+    EXPECT_FALSE(replaceCrLfLines((dir / "fehlt" / "x.lrc").string(), {"x"}));
+    ::umask(mask);
+    // Nothing but the named files is left in the folder.
+    int others = 0;
+    for (const auto& e : fs::directory_iterator(dir)) others += e.path().filename().string().rfind(".qb-neu-", 0) == 0;
+    EXPECT_EQ(others, 0);
+    fs::remove_all(dir, ec);
+}
+
+TEST(Text, Windows1252BothWays) {
+    const std::string bytes = "Gr\xFC\xDF" "e \x80 \x96 \x9F";
+    const std::string utf8 = windows1252ToUtf8(bytes);
+    EXPECT_EQ(utf8, "Grüße € – Ÿ");
+    EXPECT_EQ(utf8ToWindows1252(utf8), bytes);
+    EXPECT_EQ(utf8ToWindows1252("a\xE2\x86\x92z"), "a?z");  // an arrow has no byte
 }
 
 }  // namespace qb::text
