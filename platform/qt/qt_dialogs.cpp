@@ -84,7 +84,8 @@ std::optional<Color> QtDialogs::chooseColor(Color preset) {
     return fromQColor(c);
 }
 
-int QtDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+int QtDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                          int defaultButton) {
     QMessageBox box;
     box.setWindowTitle(qs(caption.empty() ? QApplication::applicationName().toStdString() : caption));
     box.setText(qs(text));
@@ -126,7 +127,12 @@ int QtDialogs::messageBox(const std::string& text, const std::string& caption, M
     }
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const B& b : list) made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.result);
-    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    // Return presses the default button: the first one unless the caller
+    // names another (a question that destroys something defaults to "Nein").
+    QAbstractButton* preset = made.front().first;
+    for (const auto& [button, result] : made)
+        if (result == defaultButton) preset = button;
+    box.setDefaultButton(static_cast<QPushButton*>(preset));
     // Centred on the screen.
     box.adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen())
