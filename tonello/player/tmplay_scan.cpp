@@ -70,9 +70,10 @@ void TMPlayForm::FileSearchItemClick() {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
 
     // 3., 5. The walk over the drives writes the new lists beside the old
-    // ones, which the decks, the play log and the preview go on using.
-    const std::string oldMusicFolder = MusicFolder;
-    MusicFolder = root;
+    // ones, which the decks, the play log and the preview go on using. The
+    // chosen folder becomes the music folder only with the new lists, so
+    // that settings written meanwhile (a session ending under the question
+    // below) keep the folder of the lists in place.
     const std::string oldCaption = AuswahlGroupBox.caption();
     LibraryScan scan({DataFolder, root, Suchmethode}, *svc_.drives);
     std::int64_t pumped = ScanClock();
@@ -99,17 +100,17 @@ void TMPlayForm::FileSearchItemClick() {
     bool replace = result.ok && !result.cancelled;
     if (replace && result.titles == 0 && scan.oldTitles() > 0)
         replace = svc_.dialogs->messageBox("Keine Titel gefunden. Die bisherigen Titellisten ersetzen?", caption(),
-                                           MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+                                           MsgButtons::YesNo, MsgIcon::Question, mrNo) == mrYes;
     // 6. The new lists take the old ones' places (no events run from here
     // on until the playlist names the titles in them).
     if (replace) {
         const QueuedPaths queued = queuedPaths();
         result = scan.commit();
+        MusicFolder = root;
         LoadPageList();
         findQueuedTitlesAgain(queued);
     } else {
         scan.discard();
-        MusicFolder = oldMusicFolder;
     }
     // "Anzahl" is the new count only when the new lists are in place.
     if (replace && result.ok) Anzahl = static_cast<int>(std::min<std::uint64_t>(result.titles, 0x7FFFFFFF));
