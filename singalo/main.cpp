@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     program.textWidth = [](const qb::Font& f, const std::string& t) { return qb::textWidth(f, t); };
     // Under X11 the mouse can be put back; a Wayland desktop ignores it.
     program.moveMouse = [](int x, int y) { QCursor::setPos(x, y); };
-    program.start();
+    if (!program.start()) return 0;  // another Singalo runs and came to the front
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
     // The title list took the focus as the window was made, before it had
