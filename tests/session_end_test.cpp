@@ -57,7 +57,7 @@ struct ProgramCase {
     const char* program;
     const char* boxCaption;  // the box or dialog open when the signal comes (a pattern)
     const char* settingsFile;
-    const char* storedValue;  // a value name the close writes
+    const char* storedValue;  // a value the close writes, as it stands in the file
     const char* focusFirst;   // a window that gets the focus first (its activation opens the box), or none
     std::function<void(const std::string& home, QProcessEnvironment& env, QStringList& args)> prepare;
 };
@@ -71,19 +71,19 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
 
     const ProgramCase cases[] = {
         // A fresh home: the first activation asks for the music folder.
-        {"Tonello", "Musikordner w.*hlen", "Orvelia.reg", "Musikordner", "Orvelia", nullptr},
+        {"Tonello", "Musikordner w.*hlen", "Orvelia.reg", "\"Musikordner\"=", "Orvelia", nullptr},
         // No sound output can be opened: "Error initializing audio!".
-        {"Tonello_Preview", "Preview", "Orvelia.reg", "PreviewTop", nullptr,
+        {"Tonello_Preview", "Preview", "Orvelia.reg", "\"PreviewTop\"=", nullptr,
          [](const std::string&, QProcessEnvironment& env, QStringList&) {
              env.insert("SDL_AUDIODRIVER", "keine_ausgabe");
          }},
         // No folder chosen yet, the demo library there: the first start's question.
-        {"Singalo", "Singalo", "Singalo.reg", "Lautstaerke", nullptr,
+        {"Singalo", "Singalo", "Singalo.reg", "\"Lautstaerke\"=", nullptr,
          [](const std::string& home, QProcessEnvironment&, QStringList&) {
              fs::create_directories(home + "/Music/Quillbrook Demo/Karaoke");
          }},
         // A WAV that is not PCM: "Dateiformat nicht unterstützt".
-        {"Tagsmith", "Tagsmith", "Orvelia.reg", "EditTop", nullptr,
+        {"Tagsmith", "Tagsmith", "Orvelia.reg", "\"EditTop\"=", nullptr,
          [](const std::string& home, QProcessEnvironment&, QStringList& args) {
              writeFloatWav(home + "/Float.wav");
              args << QString::fromStdString(home + "/Float.wav");
@@ -91,7 +91,7 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.program);
-        const std::string home = testing::makeTempDir(std::string("end-") + c.program);
+        const std::string home = testing::makeTempDir(c.program);
         const std::string runtime = home + "/run";
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
@@ -114,7 +114,10 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QString::fromStdString(bin + "/" + c.program), args);
+        std::string program = bin;
+        program += '/';
+        program += c.program;
+        p.start(QString::fromStdString(program), args);
         ASSERT_TRUE(p.waitForStarted(5000));
         singalo::testing::Ended ended{p};
         const auto findWindow = [&](const char* caption) {
@@ -139,7 +142,9 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         const std::string all = display.xdotool({"search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", ".+"});
         EXPECT_EQ(static_cast<int>(std::count(all.begin(), all.end(), '\n')) + 1, c.focusFirst ? 2 : 1) << all;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its loop runs
-        const std::string reg = home + "/.config/Quillbrook/" + c.settingsFile;
+        std::string reg = home;
+        reg += "/.config/Quillbrook/";
+        reg += c.settingsFile;
         ASSERT_FALSE(fs::exists(reg)) << "settings written before the end";
 
         const auto t0 = Clock::now();
@@ -150,7 +155,7 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         EXPECT_EQ(p.exitCode(), 0);
         std::string stored;
         EXPECT_TRUE(text::readFile(reg, stored)) << "no settings written";
-        EXPECT_NE(stored.find(std::string("\"") + c.storedValue + "\"="), std::string::npos) << stored;
+        EXPECT_NE(stored.find(c.storedValue), std::string::npos) << stored;
     }
 }
 
