@@ -12,10 +12,18 @@ int main(int argc, char** argv) {
 
     qb::DesktopServices desktop;
     qb::preview::PreviewProgram program(desktop.services);
-    program.start();
-    desktop.view.show(*program.PreviewForm);
-
     // The desktop session ends: close without asking, settings written first.
-    qb::onSessionEnd([&] { program.PreviewForm->sessionEnd(); });
+    // Taken before the window is made ("Error initializing audio!" may be
+    // open during the start).
+    bool started = false;
+    bool endRequested = false;
+    qb::onSessionEnd([&] {
+        if (started) program.PreviewForm->sessionEnd();
+        else endRequested = true;
+    });
+    program.start();
+    started = true;
+    desktop.view.show(*program.PreviewForm);
+    if (endRequested) desktop.loop.post([&] { program.PreviewForm->sessionEnd(); });
     return desktop.loop.exec();
 }

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     // Under X11 the mouse can be put back; a Wayland desktop lets no program
     // move it (and Qt would warn at every try), so there mouse fixing does nothing.
     if (!qb::windowPositionsIgnored()) program.moveMouse = [](int x, int y) { QCursor::setPos(x, y); };
-    program.start();
+    if (!program.start()) return 0;  // another Singalo runs and came to the front
     mainWindow = program.WplForm.get();
     desktop.view.show(*program.WplForm);
     // The title list took the focus as the window was made, before it had

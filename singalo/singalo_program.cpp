@@ -8,6 +8,7 @@ SingaloProgram::SingaloProgram(Services& s, MediaPlayer& player, TWplForm::Scree
     : services(s), player_(player), screens_(std::move(screens)) {}
 
 SingaloProgram::~SingaloProgram() {
+    instance_.release();
     // The other windows go before the main window that owns them.
     VZForm.reset();
     TextForm.reset();
@@ -20,7 +21,15 @@ SingaloProgram::~SingaloProgram() {
     WplForm.reset();
 }
 
-void SingaloProgram::start() {
+bool SingaloProgram::start() {
+    // One Singalo at a time, as one Tonello: a second one wakes the first
+    // and ends before it reads settings, opens sound or asks anything. The
+    // mark is held before the first question, so that a Singalo started
+    // while it is open ends too.
+    if (protocol::wakeFirstInstance(*services.messages, protocol::caption::InfoSingalo)) return false;
+    instance_.hold(*services.messages, protocol::caption::InfoSingalo, [this] {
+        if (WplForm) WplForm->nachvorne();
+    });
     WplForm = std::make_unique<TWplForm>(services, player_, screens_);
     WplForm->FormCreate();
     // Each later window takes the projector and font size of the settings.
@@ -63,6 +72,7 @@ void SingaloProgram::start() {
     m.screensChanged();  // the projector windows to the second screen
     m.afterClose = [this](Form&) { services.loop->quit(0); };
     m.show();
+    return true;
 }
 
 }  // namespace qb::singalo

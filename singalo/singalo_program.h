@@ -10,6 +10,7 @@
 #include "platform/media/media_player.h"
 #include "platform/services.h"
 #include "shared/forms/jn_form.h"
+#include "shared/protocol/single_instance.h"
 #include "singalo/about_box.h"
 #include "singalo/second_screen_forms.h"
 #include "singalo/tbild_form.h"
@@ -26,8 +27,10 @@ public:
     SingaloProgram(Services& services, MediaPlayer& player, TWplForm::ScreenSource screens);
     ~SingaloProgram();
 
-    // Make every window and show the main one.
-    void start();
+    // Make every window and show the main one; false (nothing made, nothing
+    // asked) when another Singalo runs: it was told to come to the front,
+    // and this one ends.
+    bool start();
     // How wide a text is drawn (the program passes the screen's fonts).
     TTextForm::TextWidth textWidth;
     // Puts the mouse at desktop x, y (the program passes the desktop's).
@@ -47,6 +50,8 @@ public:
     MediaPlayer* camera = nullptr;
 
 private:
+    // The hidden "Info Singalo" that a second Singalo finds.
+    protocol::InstanceMark instance_;
     MediaPlayer& player_;
     TWplForm::ScreenSource screens_;
 };

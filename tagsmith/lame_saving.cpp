@@ -258,7 +258,9 @@ TMp3Form::Target TMp3Form::saveTarget(const std::string& out, std::string& exist
     if ((itself && !readOnly) || confirmed) return Target::Replace;
     const std::string question =
         "Die Datei \"" + fs::path(existing).filename().string() + "\" gibt es schon. Soll sie ersetzt werden?";
-    const int answer = services_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question);
+    // Return keeps the other file: "Nein" is the default.
+    const int answer =
+        services_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question, mrNo);
     return answer == mrYes ? Target::Replace : Target::Keep;
 }
 

@@ -39,14 +39,21 @@ int main(int argc, char** argv) {
         args.push_back(ec ? std::string(argv[i]) : abs.string());
     }
     qb::tagsmith::TagsmithProgram program(services);
+    // The desktop session ends: close as the window's close button does.
+    // Taken before the start, whose loading of a file may show a box.
+    bool started = false;
+    bool endRequested = false;
+    qb::onTerminationSignal(app, [&] {
+        if (started) program.Mp3Form->close();
+        else endRequested = true;
+    });
     program.start(args);
+    started = true;
     for (qb::Form* f :
          std::initializer_list<qb::Form*>{program.HelpForm.get(), program.TextForm.get(), program.WaveForm.get()})
         view.viewOf(*f);
     view.show(*program.Mp3Form);
-
-    // The desktop session ends: close as the window's close button does.
-    qb::onTerminationSignal(app, [&] { program.Mp3Form->close(); });
+    if (endRequested) loop.post([&] { program.Mp3Form->close(); });
     const int rc = loop.exec();
     // The windows go before their forms.
     for (qb::Form* f : program.allForms()) view.release(*f);

@@ -55,8 +55,10 @@ public:
     virtual std::optional<Color> chooseColor(Color preset) = 0;
     // Returns the button pressed: mrOk, mrCancel, mrYes, mrNo, mrRetry,
     // mrAbort, mrIgnore (closing the box gives its cancel answer).
+    // defaultButton is the answer Return gives (0: the first button); a
+    // question whose "Ja" destroys something passes mrNo.
     virtual int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons = MsgButtons::Ok,
-                           MsgIcon icon = MsgIcon::None) = 0;
+                           MsgIcon icon = MsgIcon::None, int defaultButton = 0) = 0;
     // Show the form modally; returns its modal result.
     virtual int showModal(Form& form) = 0;
 };

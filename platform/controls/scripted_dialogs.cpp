@@ -17,7 +17,10 @@ void ScriptedDialogs::answerSave(std::optional<std::string> path, int filterInde
 void ScriptedDialogs::answerFolder(std::optional<std::string> folder) { folder_.push_back(std::move(folder)); }
 void ScriptedDialogs::answerFont(std::optional<Font> font) { font_.push_back(std::move(font)); }
 void ScriptedDialogs::answerColor(std::optional<Color> color) { color_.push_back(color); }
-void ScriptedDialogs::answerMessage(int button) { message_.push_back(button); }
+void ScriptedDialogs::answerMessage(int button) {
+    message_.push_back([button] { return button; });
+}
+void ScriptedDialogs::answerMessage(std::function<int()> act) { message_.push_back(std::move(act)); }
 void ScriptedDialogs::answerModal(int result) { modal_.emplace_back(result); }
 void ScriptedDialogs::answerModal(std::function<void(Form&)> act) { modal_.emplace_back(std::move(act)); }
 
@@ -116,15 +119,18 @@ static int cancelAnswer(MsgButtons b) {
     return mrCancel;
 }
 
-int ScriptedDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+int ScriptedDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                                 int defaultButton) {
     DialogCall& c = record(DialogKind::Message);
     c.text = text;
     c.caption = caption;
     c.buttons = buttons;
     c.icon = icon;
-    int a = cancelAnswer(buttons);
-    calls_.back().answered = take(message_, a, unscripted_);
-    return a;
+    c.defaultButton = defaultButton;
+    std::function<int()> act;
+    const bool answered = take(message_, act, unscripted_);
+    calls_.back().answered = answered;
+    return answered ? act() : cancelAnswer(buttons);
 }
 
 int ScriptedDialogs::showModal(Form& form) {

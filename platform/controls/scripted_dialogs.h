@@ -22,6 +22,7 @@ struct DialogCall {
     std::string initialDir;  // Folder
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    int defaultButton = 0;  // Message: the answer Return gives (0: the first button)
     Font font;              // FontChoice: the preset
     Color color = clBlack;  // ColorChoice: the preset
     Form* form = nullptr;   // Modal
@@ -37,6 +38,9 @@ public:
     void answerFont(std::optional<Font> font);
     void answerColor(std::optional<Color> color);
     void answerMessage(int button);
+    // A message box answered by act, which runs while the box is open (as a
+    // message or a timer would) and returns the button.
+    void answerMessage(std::function<int()> act);
     // A modal form: a fixed result, or a function that acts on the shown form
     // (clicks one of its buttons); the result is then the form's modal result.
     void answerModal(int result);
@@ -54,7 +58,8 @@ public:
     std::optional<std::string> chooseFolder(const std::string& caption, const std::string& initialDir) override;
     std::optional<Font> chooseFont(const Font& preset) override;
     std::optional<Color> chooseColor(Color preset) override;
-    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                   int defaultButton = 0) override;
     int showModal(Form& form) override;
 
 private:
@@ -64,7 +69,7 @@ private:
     std::deque<std::optional<std::string>> folder_;
     std::deque<std::optional<Font>> font_;
     std::deque<std::optional<Color>> color_;
-    std::deque<int> message_;
+    std::deque<std::function<int()>> message_;
     std::deque<ModalAnswer> modal_;
     std::vector<DialogCall> calls_;
     int unscripted_ = 0;

@@ -20,6 +20,7 @@
 #include "platform/qt/control_bindings.h"
 #include "platform/qt/projector_window.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/termination_signal.h"
 
 namespace qb {
 
@@ -368,13 +369,21 @@ void FormView::fillMenu(QMenu* menu, MenuItem& parent) {
 }
 
 int FormView::runModal() {
-    if (!form_) return mrCancel;
+    // A program that is being ended shows no further form: its cancel answer.
+    if (!form_ || terminationRequested()) return mrCancel;
     form_->beginModal();
     flush();
     if (form_ && form_->modalResult() == mrNone && form_->visible()) {
         QEventLoop loop;
         modalLoop_ = &loop;
-        loop.exec(QEventLoop::DialogExec);
+        {
+            // A termination request ends the form as its close button does.
+            ModalLoopGuard guard([this, &loop] {
+                if (form_ && form_->modalResult() == mrNone) form_->setModalResult(mrCancel);
+                loop.exit(0);
+            });
+            loop.exec(QEventLoop::DialogExec);
+        }
         modalLoop_ = nullptr;
     }
     if (!form_) return mrCancel;

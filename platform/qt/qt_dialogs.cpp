@@ -12,6 +12,7 @@
 #include "platform/controls/form.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_view.h"
+#include "platform/qt/termination_signal.h"
 
 namespace qb {
 
@@ -28,6 +29,13 @@ QString qtNameFilters(const std::string& filter) {
 
 namespace {
 
+// Runs a dialog as a modal loop that a termination request ends (rejected).
+bool accepted(QDialog& d) {
+    if (terminationRequested()) return false;
+    ModalLoopGuard guard([&d] { d.reject(); });
+    return d.exec() == QDialog::Accepted;
+}
+
 std::optional<FileAnswer> runFileDialog(const FileRequest& r, bool save) {
     QFileDialog d(nullptr, qs(r.title.empty() ? (save ? "Speichern unter" : "Öffnen") : r.title));
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -42,7 +50,7 @@ std::optional<FileAnswer> runFileDialog(const FileRequest& r, bool save) {
     if (!r.defaultExt.empty()) d.setDefaultSuffix(qs(r.defaultExt));
     if (!r.initialDir.empty()) d.setDirectory(qs(r.initialDir));
     if (!r.fileName.empty()) d.selectFile(qs(r.fileName));
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    if (!accepted(d) || d.selectedFiles().isEmpty()) return std::nullopt;
     FileAnswer a;
     a.path = ss(d.selectedFiles().first());
     a.filterIndex = static_cast<int>(d.nameFilters().indexOf(d.selectedNameFilter())) + 1;
@@ -63,28 +71,34 @@ std::optional<std::string> QtDialogs::chooseFolder(const std::string& caption, c
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
     if (QWidget* newFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) newFolder->hide();
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!accepted(dialog) || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString d = dialog.selectedFiles().constFirst();
     if (d.isEmpty()) return std::nullopt;
     return ss(d);
 }
 
 std::optional<Font> QtDialogs::chooseFont(const Font& preset) {
-    bool ok = false;
     QFont start = toQFont(preset);
     start.setPointSize(std::max(1, preset.size));  // the dialog speaks points
-    const QFont f = QFontDialog::getFont(&ok, start, nullptr, "Schriftart");
-    if (!ok) return std::nullopt;
-    return fromQFont(f, preset.color);
+    QFontDialog d;
+    d.setCurrentFont(start);
+    d.setWindowTitle("Schriftart");
+    if (!accepted(d)) return std::nullopt;
+    return fromQFont(d.selectedFont(), preset.color);
 }
 
 std::optional<Color> QtDialogs::chooseColor(Color preset) {
-    const QColor c = QColorDialog::getColor(toQColor(preset), nullptr, "Farbe");
+    QColorDialog d;
+    d.setCurrentColor(toQColor(preset));
+    d.setWindowTitle("Farbe");
+    if (!accepted(d)) return std::nullopt;
+    const QColor c = d.selectedColor();
     if (!c.isValid()) return std::nullopt;
     return fromQColor(c);
 }
 
-int QtDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+int QtDialogs::messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                          int defaultButton) {
     QMessageBox box;
     box.setWindowTitle(qs(caption.empty() ? QApplication::applicationName().toStdString() : caption));
     box.setText(qs(text));
@@ -126,14 +140,23 @@ int QtDialogs::messageBox(const std::string& text, const std::string& caption, M
     }
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const B& b : list) made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.result);
-    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    // Return presses the default button: the first one unless the caller
+    // names another (a question that destroys something defaults to "Nein").
+    QAbstractButton* preset = made.front().first;
+    for (const auto& [button, result] : made)
+        if (result == defaultButton) preset = button;
+    box.setDefaultButton(static_cast<QPushButton*>(preset));
     // Centred on the screen.
     box.adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen())
         box.move(s->availableGeometry().center() - QPoint(box.width() / 2, box.height() / 2));
-    box.exec();
-    for (const auto& [button, result] : made)
-        if (box.clickedButton() == button) return result;
+    // A termination request closes the box without a button.
+    if (!terminationRequested()) {
+        ModalLoopGuard guard([&box] { box.reject(); });
+        box.exec();
+        for (const auto& [button, result] : made)
+            if (box.clickedButton() == button) return result;
+    }
     // Closed without a button: the box's cancel answer.
     if (buttons == MsgButtons::Ok) return mrOk;
     if (buttons == MsgButtons::YesNo) return mrNo;

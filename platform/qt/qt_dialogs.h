@@ -19,7 +19,8 @@ public:
     std::optional<std::string> chooseFolder(const std::string& caption, const std::string& initialDir) override;
     std::optional<Font> chooseFont(const Font& preset) override;
     std::optional<Color> chooseColor(Color preset) override;
-    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                   int defaultButton = 0) override;
     int showModal(Form& form) override;
 
 private:

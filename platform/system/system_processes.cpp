@@ -1,9 +1,7 @@
 #include "platform/system/system_processes.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QStringList>
+#include "platform/system/spawn.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -25,70 +23,13 @@ std::string ownExecutableFolder() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-// A QProcess with both output channels merged; the output is gathered as it comes.
-class QtChildProcess final : public ChildProcess {
-public:
-    QtChildProcess(const std::optional<std::string>& path, const std::vector<std::string>& args,
-                   const Processes::Environment& env) {
-        if (!path) return;
-        QStringList list;
-        for (const auto& a : args) list << QString::fromStdString(a);
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const auto& [k, v] : env) e.insert(QString::fromStdString(k), QString::fromStdString(v));
-        process_.setProcessEnvironment(e);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.setStandardInputFile(QProcess::nullDevice());
-        process_.start(QString::fromStdString(*path), list);
-        started_ = process_.waitForStarted(10000);
-        ended_ = !started_;
-    }
-    ~QtChildProcess() override {
-        if (started_ && !ended_) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    bool started() const override { return started_; }
-    bool waitFinished(int ms) override {
-        if (ended_) return true;
-        if (process_.state() == QProcess::NotRunning || process_.waitForFinished(ms)) ended_ = true;
-        gather();
-        return ended_;
-    }
-    bool succeeded() const override {
-        return started_ && ended_ && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-    int exitCode() const override {
-        if (!started_ || !ended_ || process_.exitStatus() != QProcess::NormalExit) return -1;
-        return process_.exitCode();
-    }
-    std::string output() override {
-        gather();
-        return output_;
-    }
-    void kill() override {
-        if (!started_ || ended_) return;
-        process_.kill();
-        process_.waitForFinished(5000);
-        ended_ = true;
-        gather();
-    }
-
-private:
-    void gather() {
-        if (started_) output_ += process_.readAll().toStdString();
-    }
-    QProcess process_;
-    bool started_ = false;
-    bool ended_ = true;
-    std::string output_;
-};
-
 }  // namespace
 
 std::unique_ptr<ChildProcess> SystemProcesses::run(const std::string& program, const std::vector<std::string>& args,
                                                    const Environment& env) {
-    return std::make_unique<QtChildProcess>(locate(program), args, env);
+    const auto path = locate(program);
+    if (!path) return std::make_unique<SpawnedChild>();
+    return std::make_unique<SpawnedChild>(ExecImage(*path, args, env));
 }
 
 SystemProcesses::SystemProcesses() : ownFolder_(ownExecutableFolder()) {}
@@ -120,9 +61,7 @@ std::optional<std::string> SystemProcesses::locate(const std::string& program) c
 void SystemProcesses::start(const std::string& program, const std::vector<std::string>& args) {
     const auto path = locate(program);
     if (!path) return;
-    QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
-    QProcess::startDetached(QString::fromStdString(*path), list);
+    spawnDetached(ExecImage(*path, args));
 }
 
 }  // namespace qb

@@ -3,9 +3,11 @@
 // folder first (where the suite is installed side by side), then in the
 // folders of PATH; a name with a "/" is taken as the path itself. The program
 // starts detached, as a new session (its end leaves no zombie behind, and it
-// outlives the starter), with the arguments exactly as given: there is no shell
-// and no quoting. Nothing is reported when the program is missing or fails.
-// run() instead keeps the program as a child and reports its end and output.
+// outlives the starter), with the arguments exactly as given: there is no shell,
+// no quoting and no conversion, so a file name that is not UTF-8 arrives byte
+// for byte (platform/system/spawn.h). Nothing is reported when the program is
+// missing or fails. run() instead keeps the program as a child and reports its
+// end and output.
 
 #include <memory>
 #include <optional>
@@ -24,7 +26,7 @@ public:
 
     void start(const std::string& program, const std::vector<std::string>& args) override;
     bool canStart(const std::string& program) const override { return locate(program).has_value(); }
-    // A child of this process (QProcess): it ends with the starter at the latest.
+    // A child of this process: it is killed when the ChildProcess goes.
     std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
                                       const Environment& env = {}) override;
 

@@ -8,6 +8,7 @@ inline constexpr const char* Orvelia = "Orvelia";           // main window of To
 inline constexpr const char* InfoOrvelia = "Info Orvelia";  // hidden info window of Tonello
 inline constexpr const char* Preview = "Preview";           // Tonello_Preview
 inline constexpr const char* Singalo = "Singalo";
+inline constexpr const char* InfoSingalo = "Info Singalo";  // hidden window of a running Singalo
 inline constexpr const char* Kinolux = "Kinolux";
 inline constexpr const char* Padlink = "Padlink";      // outside MIDI companion
 inline constexpr const char* Valdoro = "Valdoro";      // outside players that take

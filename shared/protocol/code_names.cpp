@@ -28,6 +28,8 @@ const std::vector<CodeName>& codeNames() {
 
         {InfoOrvelia, "front", info_cmd::ToFront, "bring the running Tonello to the front (send)"},
 
+        {InfoSingalo, "front", info_cmd::ToFront, "bring the running Singalo to the front (send)"},
+
         {Singalo, "front", singalo_cmd::ToFront, "bring the window to the front"},
         {Singalo, "video", singalo_cmd::StartAnnouncedVideo, "start the announced video, lParam = offset (ms)"},
         {Singalo, "closed", singalo_cmd::VideoClosed, "the video window closed, lParam = reason"},

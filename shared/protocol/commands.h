@@ -39,7 +39,8 @@ inline constexpr std::array<std::uint32_t, 12> kAll = {PreviewStopped, ToFront, 
                                                        Remaining2,     EndPoint1, EndPoint2,  PasteSearch};
 }  // namespace orvelia_cmd
 
-// "Info Orvelia": a second Tonello sends this synchronously, then ends.
+// "Info Orvelia", "Info Singalo": a second Tonello or Singalo sends this
+// synchronously, then ends.
 namespace info_cmd {
 inline constexpr std::uint32_t ToFront = 99;
 inline constexpr std::array<std::uint32_t, 1> kAll = {ToFront};

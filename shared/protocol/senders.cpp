@@ -46,8 +46,6 @@ std::optional<std::int32_t> sendScintaraNumber(MessageBus& bus, std::int32_t num
     return bus.sendMessageWithin(to, scintara_cmd::Number, number, kScintaraWaitMs);
 }
 
-bool wakeFirstInstance(MessageBus& bus) { return sendTo(bus, caption::InfoOrvelia, info_cmd::ToFront).has_value(); }
-
 bool previewTitle(MessageBus& bus, TitleAddress address) {
     const auto lParam = encodeTitleAddress(address);
     return lParam && postTo(bus, caption::Preview, preview_cmd::PlayTitle, *lParam);

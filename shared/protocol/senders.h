@@ -41,10 +41,6 @@ bool postToInRange(MessageBus& bus, const char* caption, std::uint32_t code, std
 constexpr int kScintaraWaitMs = 250;
 std::optional<std::int32_t> sendScintaraNumber(MessageBus& bus, std::int32_t number);
 
-// A starting Tonello: when an "Info Orvelia" exists, send it code 99 and
-// return true (the caller then ends); false when no instance runs.
-bool wakeFirstInstance(MessageBus& bus);
-
 // Tonello to the preview: a title of a list file (false when the address does
 // not fit or no "Preview" exists) or a title by its full path (page 100).
 bool previewTitle(MessageBus& bus, TitleAddress address);

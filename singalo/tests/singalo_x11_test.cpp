@@ -2,8 +2,8 @@
 // PulseAudio server, driven by its keys through the X server (xdotool):
 // Return plays the selected MP3 (heard on the null sink), "P&ause" (Alt+A)
 // pauses and resumes it, "&Stop" (Alt+S) stops it; Down and Return start the
-// video in a real Kinolux with the arguments of the title (read from /proc),
-// which "P&ause" pauses and "&Stop" ends.
+// video (its name not UTF-8) in a real Kinolux with the arguments of the title
+// (read from /proc, byte for byte), which "P&ause" pauses and "&Stop" ends.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -52,9 +52,13 @@ TEST(SingaloX11, DrivenByItsKeysWithARealKinolux) {
     const std::string media = dir + "/media";
     fs::create_directories(media);
     const std::string song = qb::testing::makeTestMedia(media, "A_Lied.mp3", 30);
-    const std::string video = qb::testing::makeTestMedia(media, "B_Film.mp4", 30);
+    // The video's name is Latin-1 (byte 0xE9, no UTF-8), as on an old stick:
+    // Kinolux must get the bytes of the path unchanged to open it.
+    const std::string made = qb::testing::makeTestMedia(media, "B_Film.mp4", 30);
     ASSERT_FALSE(song.empty());
-    ASSERT_FALSE(video.empty());
+    ASSERT_FALSE(made.empty());
+    const std::string video = media + "/B_Film_Caf\xE9.mp4";
+    fs::rename(made, video);
     {
         RegFileStore store(home + "/.config/Quillbrook");
         SettingsKey key(store, kSettingsKey);

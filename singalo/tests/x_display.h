@@ -22,14 +22,22 @@ struct XDisplay {
     bool up = false;
     XDisplay() {
         for (int n = 100 + ::getpid() % 700; n < 1000 && !up; n += 7) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            name = ":" + std::to_string(n);
+            // Built by append: GCC 12 warns falsely about "literal" + string at -O3.
+            const std::string number = std::to_string(n);
+            std::string socket = "/tmp/.X11-unix/X";
+            socket += number;
+            std::string lock = "/tmp/.X";
+            lock += number;
+            lock += "-lock";
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+            name.clear();
+            name.push_back(':');
+            name += number;
             xvfb.start("Xvfb", {QString::fromStdString(name), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
             if (!xvfb.waitForStarted(5000)) return;
             for (int i = 0; i < 100 && !up; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                up = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
+                up = std::filesystem::exists(socket);
                 if (xvfb.state() == QProcess::NotRunning) break;
             }
         }

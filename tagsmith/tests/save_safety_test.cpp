@@ -108,6 +108,8 @@ TEST(SaveSafety, AWavBuildsItsOwnNameAndNeverReplacesTheMp3LoadedBefore) {
         f.DateinameEdit.setText(c.wav);
         f.FileSaveItemClick();
         EXPECT_EQ(messages(t), "Die Datei \"" + std::string(c.wav) + "\" gibt es schon. Soll sie ersetzt werden?\n");
+        ASSERT_NE(t.dialogs.last(DialogKind::Message), nullptr);
+        EXPECT_EQ(t.dialogs.last(DialogKind::Message)->defaultButton, mrNo) << "Return must keep the file";
         EXPECT_EQ(fileBytes(wav), wavBytes);
     }
 }

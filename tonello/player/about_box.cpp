@@ -71,18 +71,12 @@ TAboutBox::TAboutBox() : Form("AboutBox", protocol::caption::InfoOrvelia) {
     OKBitBtn.setModalResult(mrOk);
 }
 
-TAboutBox::~TAboutBox() {
-    if (bus_ && handle_) bus_->unregisterWindow(handle_);
-}
+TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::WwwLabelClick() { openDocumentation(DocumentationFile, caption(), processes_, dialogs_); }
 
 void TAboutBox::registerWindow(MessageBus& bus, std::function<void()> bringToFront) {
-    bus_ = &bus;
-    handle_ = bus.registerWindow(caption(), [bringToFront](const WindowMessage& m) -> std::int32_t {
-        if (m.kind == MessageKind::PlayerCmd && m.wParam == protocol::info_cmd::ToFront && bringToFront) bringToFront();
-        return 0;
-    });
+    mark_.hold(bus, protocol::caption::InfoOrvelia, std::move(bringToFront));
 }
 
 }  // namespace qb::tonello

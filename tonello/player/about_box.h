@@ -8,6 +8,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/messages/message_bus.h"
+#include "shared/protocol/single_instance.h"
 
 namespace qb {
 class Dialogs;
@@ -48,10 +49,9 @@ public:
     Button OKBitBtn{this, "OKBitBtn", "&OK"};
 
 private:
-    MessageBus* bus_ = nullptr;
+    protocol::InstanceMark mark_;
     Processes* processes_ = nullptr;
     Dialogs* dialogs_ = nullptr;
-    WindowHandle handle_ = 0;
 };
 
 }  // namespace qb::tonello

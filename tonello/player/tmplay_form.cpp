@@ -20,6 +20,7 @@
 #include "shared/protocol/captions.h"
 #include "shared/protocol/command_lines.h"
 #include "shared/protocol/program_start.h"
+#include "shared/protocol/single_instance.h"
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
 #include "tonello/library/library_folders.h"

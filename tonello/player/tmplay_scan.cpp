@@ -80,9 +80,10 @@ void TMPlayForm::FileSearchItemClick() {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
 
     // 3., 5. The walk over the drives writes the new lists beside the old
-    // ones, which the decks, the play log and the preview go on using.
-    const std::string oldMusicFolder = MusicFolder;
-    MusicFolder = root;
+    // ones, which the decks, the play log and the preview go on using. The
+    // chosen folder becomes the music folder only with the new lists, so
+    // that settings written meanwhile (a session ending under the question
+    // below) keep the folder of the lists in place.
     const std::string oldCaption = AuswahlGroupBox.caption();
     LibraryScan scan({DataFolder, root, Suchmethode}, *svc_.drives);
     std::int64_t pumped = ScanClock();
@@ -109,7 +110,7 @@ void TMPlayForm::FileSearchItemClick() {
     bool replace = result.ok && !result.cancelled;
     if (replace && result.titles == 0 && scan.oldTitles() > 0)
         replace = svc_.dialogs->messageBox("Keine Titel gefunden. Die bisherigen Titellisten ersetzen?", caption(),
-                                           MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+                                           MsgButtons::YesNo, MsgIcon::Question, mrNo) == mrYes;
     // An old list whose folder is gone (not merely unreadable) goes only
     // when the operator agrees; otherwise it stays as it was.
     bool dropGone = true;
@@ -119,7 +120,8 @@ void TMPlayForm::FileSearchItemClick() {
             std::string question = "Ordner nicht mehr gefunden: ";
             question += joinedListNames(gone);
             question += ". Ihre Titellisten löschen?";
-            dropGone = svc_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question) == mrYes;
+            dropGone = svc_.dialogs->messageBox(question, caption(), MsgButtons::YesNo, MsgIcon::Question, mrNo) ==
+                       mrYes;
         }
     }
     // 6. The new lists take the old ones' places (no events run from here
@@ -127,11 +129,11 @@ void TMPlayForm::FileSearchItemClick() {
     if (replace) {
         const QueuedPaths queued = queuedPaths();
         result = scan.commit(dropGone);
+        MusicFolder = root;
         LoadPageList();
         findQueuedTitlesAgain(queued);
     } else {
         scan.discard();
-        MusicFolder = oldMusicFolder;
     }
     // "Anzahl" is the new count only when the new lists are in place.
     if (replace && result.ok)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -50,6 +51,35 @@ TEST(QtDialogs, MessageBoxReturnsTheButtonPressed) {
     for (const auto& c : cases) {
         clickInMessageBox(QString::fromUtf8(c.press));
         EXPECT_EQ(d.messageBox("Das Programm beenden ?", "Achtung", c.buttons, MsgIcon::Question), c.result) << c.press;
+    }
+}
+
+// Return answers with the default button: the first one, unless the caller
+// names another (a question that destroys something defaults to "Nein").
+TEST(QtDialogs, ReturnPressesTheDefaultButton) {
+    QtView view;
+    QtDialogs d(view);
+    struct Case {
+        MsgButtons buttons;
+        int defaultButton;
+        int result;
+    };
+    const Case cases[] = {{MsgButtons::YesNo, 0, mrYes},
+                          {MsgButtons::YesNo, mrNo, mrNo},
+                          {MsgButtons::YesNoCancel, mrCancel, mrCancel},
+                          {MsgButtons::OkCancel, 0, mrOk},
+                          {MsgButtons::YesNo, mrOk, mrYes}};  // not one of its buttons: the first
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        EXPECT_EQ(d.messageBox("Die bisherigen Titellisten ersetzen?", "Achtung", c.buttons, MsgIcon::Question,
+                               c.defaultButton),
+                  c.result)
+            << c.defaultButton;
     }
 }
 

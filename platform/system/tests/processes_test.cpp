@@ -56,7 +56,9 @@ TEST(SystemProcesses, StartsFromTheOwnFolderWithArgumentsIntact) {
     const std::string marker = own + "/marker";
     writeFakeProgram(own + "/Kinolux", marker);
     SystemProcesses processes(own);
-    const std::vector<std::string> args{"/home/dj/Videos/Der \"beste\" Film.mp4", "/b=640", "", "$HOME `x` 'q' \\n"};
+    // A Latin-1 name (0xE9 is no UTF-8) arrives byte for byte, as do quotes and shell characters.
+    const std::vector<std::string> args{"/home/dj/Videos/Der \"beste\" Film.mp4", "/b=640", "", "$HOME `x` 'q' \\n",
+                                        "/media/stick/Caf\xE9 Olé \xFF\xFE.mp4"};
     processes.start("Kinolux", args);
 
     // start() returns at once and leaves no child to reap: the program runs
@@ -152,6 +154,20 @@ TEST(SystemProcesses, RunReportsExitCodeOutputAndEnvironment) {
         EXPECT_EQ(child->exitCode(), c.exit);
         EXPECT_EQ(child->output(), "out a \"b\" x\nerr\n");
     }
+}
+
+// A child watched by run() gets its arguments and environment as bytes: a
+// file name that is not UTF-8 reaches lame unchanged.
+TEST(SystemProcesses, RunPassesArgumentsAndEnvironmentByteForByte) {
+    const std::string dir = testing::makeTempDir("run");
+    writeScript(dir, "tool", "for a in \"$@\"; do printf '%s|' \"$a\"; done\nprintf '%s' \"$QB_TEST_VAR\"\n");
+    SystemProcesses p(dir);
+    const std::vector<std::string> args{"/musik/Caf\xE9.wav", "\xC3", "ok \xE2\x82\xAC", ""};
+    auto child = p.run("tool", args, {{"QB_TEST_VAR", "Gr\xFC\xDF"}});
+    ASSERT_TRUE(child->started());
+    ASSERT_TRUE(watch(*child));
+    EXPECT_TRUE(child->succeeded());
+    EXPECT_EQ(child->output(), "/musik/Caf\xE9.wav|\xC3|ok \xE2\x82\xAC||Gr\xFC\xDF");
 }
 
 TEST(SystemProcesses, RunOfAMissingOrKilledProgramIsNoSuccess) {

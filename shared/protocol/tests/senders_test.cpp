@@ -6,6 +6,7 @@
 #include "platform/messages/socket_message_bus.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
+#include "shared/protocol/single_instance.h"
 
 #include <gtest/gtest.h>
 

@@ -263,6 +263,7 @@ TEST_F(Rescan, AScanThatFindsNothingAsksBeforeItReplacesTheLists) {
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->text, question);
     EXPECT_EQ(asked->buttons, MsgButtons::YesNo);
+    EXPECT_EQ(asked->defaultButton, mrNo) << "Return must not delete the lists";
     EXPECT_EQ(dataFiles(), files);
     EXPECT_EQ(readTitleRecord(pop, 0)->Intro, 1500);
     EXPECT_EQ(f().Anzahl, 1);
@@ -279,6 +280,32 @@ TEST_F(Rescan, AScanThatFindsNothingAsksBeforeItReplacesTheLists) {
     scan(empty);
     EXPECT_EQ(t->dialogs.count(DialogKind::Message), 2);
     EXPECT_EQ(t->dialogs.unscripted(), 0);
+}
+
+// The desktop session ends while the question is open: the settings then
+// written keep the music folder of the lists in place, not the folder that
+// found nothing.
+TEST_F(Rescan, ASessionEndingUnderTheEmptyScanQuestionKeepsTheMusicFolder) {
+    song("Pop/A_-_Eins.wav", 5);
+    scan(music);
+    const std::vector<std::string> files = dataFiles();
+    const std::string empty = m.home + "/Leer";
+    fs::create_directories(empty);
+    std::string storedWhileAsked;
+    t->dialogs.answerMessage([&] {
+        f().sessionEnd();
+        if (const auto stored = m.settings.readKey(kSettingsKey); stored && stored->count("Musikordner"))
+            storedWhileAsked = stored->at("Musikordner").str;
+        return mrNo;
+    });
+    scan(empty);
+    EXPECT_EQ(t->dialogs.count(DialogKind::Message), 1);
+    EXPECT_EQ(storedWhileAsked, music);
+    const auto stored = m.settings.readKey(kSettingsKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("Musikordner").str, music);
+    EXPECT_EQ(f().MusicFolder, music);
+    EXPECT_EQ(dataFiles(), files);
 }
 
 // One folder of many MP3s read by their tags: events posted while the scan
