@@ -62,7 +62,9 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       BilderTimer(*services.loop, "BilderTimer", 5000, false),
       svc_(services),
       player_(player),
-      screens_(std::move(screenSource)) {
+      screens_(std::move(screenSource)),
+      udp_(*services.loop),
+      folderCall_(*services.loop) {
     setVisible(false);
     designControls();
     designBilderBox();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/core/background_call.h"
 #include "platform/media/media_player.h"
 #include "platform/messages/message_bus.h"
 #include "platform/services.h"
@@ -115,11 +116,23 @@ public:
     void PauseComboBoxChange();
 
     // --- folders and titles (twpl_folders.cpp) ---
+    // The walk and every folder read run on a thread of their own (a share
+    // may be slow or hang); a handler waits at most ListingWaitMs for them,
+    // and what arrives later is shown when it arrives. A newer read
+    // replaces one still running. The lists are cleared at once and filled
+    // when the listing is there; a re-read (message 60) keeps them until
+    // then.
     void ordnerliste();
+    // A folder walk or read is still running.
+    bool foldersPending() const { return folderCall_.running(); }
+    // Waits up to ms for a running walk or read; true when none runs now.
+    bool waitForFolders(int ms);
     // First start without any root folder: offer the karaoke folder of the
     // demo library when there is one.
     void offerDemoFolder();
     void ordnerlesen(const std::string& folder);
+    // Shows a folder's content in the title and picture lists.
+    void zeigeOrdner(FolderContent content);
     void OrdnerZurueckItemClick();
     void OrdnerVorItemClick();
     void OrdnerAuswahlItemClick();
@@ -194,6 +207,7 @@ public:
     void ToneinItemClick();
     void TonausItemClick();
     void udpsenden(const std::string& text);
+    UdpClient& udpClient() { return udp_; }
 
     // --- visualisation, adverts, test picture, camera (twpl_wave.cpp) ---
     void wellestart(int mode);
@@ -246,6 +260,11 @@ public:
     bool Closing = false;
     bool QuietClose = false;
     WindowHandle Handle = 0;
+    // How long a handler waits for a folder listing before it returns and
+    // lets the listing arrive later (a local folder is there by then).
+    int ListingWaitMs = 25;
+    // Reads the folders (the file system; a bench puts a slow share here).
+    ListFolder listFolder_ = listFolder;
 
     ::qb::OpenDialog OpenDialog;
     ::qb::FontDialog FontDialog;
@@ -399,6 +418,7 @@ private:
     ScreenSource screens_;
     Companions companions_;
     UdpClient udp_;
+    BackgroundCall<FolderWalk> folderCall_;
 };
 
 }  // namespace qb::singalo

@@ -85,10 +85,16 @@ void TWplForm::nachvorne() {
 void TWplForm::ordnerneulesen() {
     const int folder = OrdnerListBox.itemIndex();
     if (folder < 0) return;
-    const int selected = TitelListBox.itemIndex();
-    ordnerlesen(OrdnerListBox.items()[folder]);
-    // A list that became shorter keeps its last entry selected.
-    TitelListBox.setItemIndex(std::min(selected, TitelListBox.count() - 1));
+    // The list stays as it is until the folder is read again.
+    const std::string path = OrdnerListBox.items()[folder];
+    folderCall_.start([path, list = listFolder_] { return FolderWalk{{}, readMediaFolder(path, list)}; },
+                      [this](FolderWalk read) {
+                          const int selected = TitelListBox.itemIndex();
+                          zeigeOrdner(std::move(read.first));
+                          // A list that became shorter keeps its last entry selected.
+                          TitelListBox.setItemIndex(std::min(selected, TitelListBox.count() - 1));
+                      });
+    folderCall_.waitFor(ListingWaitMs);
 }
 
 // ------------------------------------------------------- Kinolux's reports

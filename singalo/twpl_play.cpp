@@ -77,9 +77,10 @@ void TWplForm::announceTitle(const TitleEntry& entry) {
 bool TWplForm::startAudio(const TitleEntry& entry) {
     NextIsVolume = true;
     announceTitle(entry);
-    LyricsFile = companionFile(entry.path, {".lrc", ".txt"});
+    // The companions as the folder's listing found them: no folder is read here.
+    LyricsFile = entry.lyrics;
     if (!LyricsFile.empty()) NextIsVolume = false;
-    else StillPicture = companionFile(entry.path, {".bmp", ".jpg"});
+    else StillPicture = entry.picture;
 
     if (!player_.open(entry.path)) {
         refused(entry.path);
@@ -97,7 +98,7 @@ bool TWplForm::startAudio(const TitleEntry& entry) {
 void TWplForm::startVideo(const TitleEntry& entry) {
     NextIsVolume = true;
     CurrentVideo = entry.path;
-    VideoMarksFile = companionFile(entry.path, {".txt"});
+    VideoMarksFile = entry.marks;
     if (companions_.vz) {
         if (VideoMarksFile.empty()) companions_.vz->hide();
         else companions_.vz->ladezeit(VideoMarksFile);
