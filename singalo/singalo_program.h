@@ -45,7 +45,7 @@ public:
     std::unique_ptr<TVZForm> VZForm;
     // Set before start(): how the main window reads folders and looks up
     // the time code's host (empty: the system's own), and how long a
-    // handler waits for a folder listing (below 0: the window's own 25 ms).
+    // handler waits for a folder listing (below 0: the window's own 20 ms).
     ListFolder listFolder;
     HostLookup hostLookup;
     int listingWaitMs = -1;

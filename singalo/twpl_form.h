@@ -117,7 +117,7 @@ public:
 
     // --- folders and titles (twpl_folders.cpp) ---
     // The walk and every folder read run on a thread of their own (a share
-    // may be slow or hang); a handler waits at most ListingWaitMs for them,
+    // may be slow or hang); a handler waits at most ListingWaitMs (20 ms) for them,
     // and what arrives later is shown when it arrives. A newer read
     // replaces one still running. The lists are cleared at once and filled
     // when the listing is there; a re-read (message 60) keeps them until
@@ -262,7 +262,7 @@ public:
     WindowHandle Handle = 0;
     // How long a handler waits for a folder listing before it returns and
     // lets the listing arrive later (a local folder is there by then).
-    int ListingWaitMs = 25;
+    int ListingWaitMs = 20;
     // Reads the folders (the file system; a bench puts a slow share here).
     ListFolder listFolder_ = listFolder;
 

@@ -122,7 +122,7 @@ TEST(SingaloSlowShare, AHangingWalkKeepsNothingWaitingAndShowsWhenItArrives) {
     std::promise<void> open;
     share.hold(rig.media + "/", open.get_future().share());
     rig.listFolder = share.service();
-    rig.listingWaitMs = 25;  // as the program
+    rig.listingWaitMs = 20;  // as the program
     rig.useFolder(1);
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -154,7 +154,7 @@ TEST(SingaloSlowShare, ANewerReadReplacesOneThatHangsAndARereadKeepsTheList) {
     rig.useFolder(1);
     rig.start();
     TWplForm& f = rig.form();
-    f.ListingWaitMs = 25;
+    f.ListingWaitMs = 20;
     std::promise<void> openA;
     share.hold(rig.media + "/A/", openA.get_future().share());
 
@@ -175,7 +175,7 @@ TEST(SingaloSlowShare, ANewerReadReplacesOneThatHangsAndARereadKeepsTheList) {
     std::filesystem::remove(rig.media + "/B/3.mp3");
     std::promise<void> openB;
     share.hold(rig.media + "/B/", openB.get_future().share());
-    f.ListingWaitMs = 25;
+    f.ListingWaitMs = 20;
     rig.report(60, 0);
     EXPECT_TRUE(f.foldersPending());
     EXPECT_EQ(rig.titles(), (std::vector<std::string>{"2", "3"}));
