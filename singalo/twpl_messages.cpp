@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/regular_file.h"
+#include "platform/core/text.h"
 #include "platform/system/known_folders.h"
 #include "shared/protocol/commands.h"
 #include "singalo/twpl_form.h"
@@ -22,7 +24,7 @@ namespace st = protocol::midi_status;
 namespace note = protocol::singalo_midi;
 
 namespace {
-std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string fileName(const std::string& path) { return std::string(text::fileNameOf(path)); }
 
 // Announced videos and replays start muted, Singalo's sound off.
 protocol::KinoluxStart mutedStart(const std::string& path, int width, int height, int startMs) {
@@ -33,11 +35,6 @@ protocol::KinoluxStart mutedStart(const std::string& path, int width, int height
     start.startMs = startMs;
     start.volume = 0;
     return start;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
 }
 }  // namespace
 
@@ -54,7 +51,7 @@ std::int32_t TWplForm::windowMessage(const WindowMessage& m) {
     switch (p.code) {
         case cmd::ToFront: nachvorne(); break;
         case cmd::StartAnnouncedVideo:
-            if (isFile(AnnouncedVideo)) {
+            if (isRegularFile(AnnouncedVideo)) {
                 AnnouncedIntro = m.lParam;
                 vorschaustart();
             }
@@ -160,11 +157,11 @@ std::string TWplForm::hintergrundbild() const {
     const std::string name = Bildbreite <= 1500 ? "Hintergrund.jpg" : "Hintergrund_hd.jpg";
     std::error_code ec;
     const fs::path here = fs::current_path(ec) / name;
-    if (!ec && isFile(here.string())) return here.string();
+    if (!ec && isRegularFile(here.string())) return here.string();
     if (svc_.folders) {
         if (const auto data = svc_.folders->localAppData()) {
             const std::string there = *data + "/Quillbrook/Singalo/" + name;
-            if (isFile(there)) return there;
+            if (isRegularFile(there)) return there;
         }
     }
     return {};

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/event_loop.h"
+#include "platform/core/text.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
@@ -117,7 +118,7 @@ void TWplForm::refused(const std::string& path) {
     const std::string why = player_.lastError();
     musikstop();
     StatusBar1.setPanelText(0, (why.empty() ? std::string("Die Datei kann nicht abgespielt werden.") : why) + " " +
-                                   std::filesystem::path(path).filename().string());
+                                   std::string(text::fileNameOf(path)));
 }
 
 // ------------------------------------------------------------------- stop
