@@ -122,7 +122,7 @@ void TVZForm::PlayBitBtnClick() {
     start.height = main_.Bildhoehe;
     start.startMs = StartTime;
     // At the operator's volume, as every video of Singalo's own.
-    start.volume = (127 - main_.LsTrackBar.position()) * main_.SoundOn;
+    start.volume = main_.bedienlautstaerke();
     main_.kinoluxstart(start);
     main_.PauseBitBtn.setEnabled(true);
     main_.StopBitBtn.setEnabled(true);

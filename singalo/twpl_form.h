@@ -164,6 +164,13 @@ public:
     void LsCheckBoxClick();
     // Singalo's own output volume (the media player's gain).
     void setWaveVolume(int v);
+    // The operator's volume v (0..127): (127 − LsTrackBar position) × SoundOn.
+    int bedienlautstaerke() const;
+    // The display step of a position p (ms) with `remaining` ms to the end,
+    // shared by audio (CheckTimerTimer) and video (videoposition): four
+    // times a second the bar, the position and "T="; every time the
+    // countdown and the advance of the selection 5 s before the end.
+    void anzeigeschritt(std::int64_t p, std::int64_t remaining);
     bool kinoluxRuns();
     void postKinolux(std::uint32_t code, std::int32_t lParam);
 

@@ -111,22 +111,8 @@ void TWplForm::videolaenge(int length) {
 }
 
 void TWplForm::videoposition(int p) {
-    if (p % 250 >= 125) {
-        DisplayLatch = false;
-    } else if (!DisplayLatch) {
-        if (!SeekDragging) PlayTrackBar.setPosition(p / 100);
-        PositionxLabel.setCaption(zeitformat(p));
-        if (UdpActive) udpsenden("T=" + std::to_string(p));
-        DisplayLatch = true;
-    }
     assert(VideoPlaying && VideoReportsOpen);
-    const std::int64_t r = std::int64_t{VideoLength} - p;
-    CountdownxLabel.setCaption(zeitformat(r));
-    if (AutoAdvance && r < 5000) {
-        AutoAdvance = false;
-        if (TitelListBox.itemIndex() < TitelListBox.count() - 1)
-            TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
-    }
+    anzeigeschritt(p, std::int64_t{VideoLength} - p);
     if (!AnnouncedVideoRunning) OwnVideoPosition = p;
 }
 

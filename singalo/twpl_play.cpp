@@ -109,7 +109,7 @@ void TWplForm::startVideo(const TitleEntry& entry) {
     start.path = entry.path;
     start.width = Bildbreite;
     start.height = Bildhoehe;
-    start.volume = (127 - LsTrackBar.position()) * SoundOn;
+    start.volume = bedienlautstaerke();
     kinoluxstart(start);
     PauseBitBtn.setEnabled(true);
 }
@@ -194,6 +194,13 @@ void TWplForm::CheckTimerTimer() {
     }
     const std::int64_t p = player_.positionMs();
     if (companions_.edit) companions_.edit->lyricsStep(p);
+    const std::int64_t r = player_.lengthMs() - p;
+    anzeigeschritt(p, r);
+    if (r < 500) musikstop();
+}
+
+void TWplForm::anzeigeschritt(std::int64_t p, std::int64_t remaining) {
+    // Four times a second: the first check in each 250 ms window shows.
     if (p % 250 >= 125) {
         DisplayLatch = false;
     } else if (!DisplayLatch) {
@@ -202,14 +209,12 @@ void TWplForm::CheckTimerTimer() {
         if (UdpActive) udpsenden("T=" + std::to_string(p));
         DisplayLatch = true;
     }
-    const std::int64_t r = player_.lengthMs() - p;
-    CountdownxLabel.setCaption(zeitformat(r));
-    if (AutoAdvance && r < 5000) {
+    CountdownxLabel.setCaption(zeitformat(remaining));
+    if (AutoAdvance && remaining < 5000) {
         AutoAdvance = false;
         if (TitelListBox.itemIndex() < TitelListBox.count() - 1)
             TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
     }
-    if (r < 500) musikstop();
 }
 
 void TWplForm::PlayTrackBarMouseDown() { SeekDragging = true; }
@@ -233,13 +238,15 @@ void TWplForm::PlayTrackBarMouseUp() {
 
 void TWplForm::setWaveVolume(int v) { player_.setVolume(volumeGain(v)); }
 
+int TWplForm::bedienlautstaerke() const { return (127 - LsTrackBar.position()) * SoundOn; }
+
 void TWplForm::sendVolume(int v) {
     if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
     else setWaveVolume(v);
 }
 
 void TWplForm::LsTrackBarChange() {
-    const int v = (127 - LsTrackBar.position()) * SoundOn;
+    const int v = bedienlautstaerke();
     if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
     setWaveVolume(v);
 }
@@ -248,7 +255,7 @@ void TWplForm::LsCheckBoxClick() {
     const bool on = LsCheckBox.checked();
     LsTrackBar.setEnabled(on);
     SoundOn = on ? 1 : 0;
-    const int v = on ? 127 - LsTrackBar.position() : 0;
+    const int v = bedienlautstaerke();
     if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
     setWaveVolume(v);
 }
@@ -264,7 +271,7 @@ void TWplForm::NextItemClick() {
 
 void TWplForm::NextBitBtnMouseDown() {
     if (!NextIsVolume || HoldingVolume) return;
-    HeldVolume = (127 - LsTrackBar.position()) * SoundOn;
+    HeldVolume = bedienlautstaerke();
     HoldingVolume = true;
     sendVolume(HeldVolume / VolumeDivisor);
 }
