@@ -228,7 +228,6 @@ void TWplForm::FormCloseQuery(bool& canClose) {
     if (!QuietClose) answer = companions_.jn ? svc_.dialogs->showModal(*companions_.jn) : mrNo;
     canClose = answer == mrYes;
     if (canClose) {
-        Closing = true;
         musikstop();
         if (companions_.vz) companions_.vz->hide();  // changed marks are written
         setWaveVolume(127 - LsTrackBar.position());

@@ -253,8 +253,6 @@ public:
     // late reports of a Kinolux that was replaced change nothing.
     bool VideoPlaying = false;
     bool VideoReportsOpen = false;
-    // The picture shown behind an announced video while Kinolux waits.
-    std::string BackgroundPicture;
     // The lyrics or marks file found beside the title started last, and its
     // still picture (empty when none): what the display windows show.
     std::string LyricsFile, StillPicture, VideoMarksFile;
@@ -264,7 +262,6 @@ public:
     UdpTarget UdpZiel;
     int HeldVolume = 0;  // the volume "Next/Vol" gives back on release
     bool HoldingVolume = false;
-    bool Closing = false;
     bool QuietClose = false;
     WindowHandle Handle = 0;
     // How long a handler waits for a folder listing before it returns and

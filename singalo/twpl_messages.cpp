@@ -159,7 +159,6 @@ void TWplForm::vorschaustart() {
     // Any offset may arrive: one near the largest stays the largest.
     AnnouncedIntro = AnnouncedIntro > std::numeric_limits<int>::max() - 500 ? std::numeric_limits<int>::max()
                                                                              : AnnouncedIntro + 500;
-    BackgroundPicture.clear();
     if (AnnouncedIntro < 0) {
         const std::string picture = hintergrundbild();
         if (!picture.empty()) standbildzeigen(picture);
