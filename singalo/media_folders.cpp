@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 
 namespace qb::singalo {
@@ -223,6 +224,13 @@ FolderContent readMediaFolder(const std::string& folderIn, const ListFolder& lis
     }
     sortNoCase(c.entries, [](const TitleEntry& e) -> const std::string& { return e.text; });
     return c;
+}
+
+std::string currentLyrics(const TitleEntry& entry) {
+    if (upperExtension(entry.lyrics) != ".TXT") return entry.lyrics;
+    // The editor writes the same name with ".lrc" (tedit_form.cpp).
+    std::string lrc = entry.lyrics.substr(0, entry.lyrics.size() - 4) + ".lrc";
+    return isRegularFile(lrc) ? lrc : entry.lyrics;
 }
 
 FolderWalk walkRootFolders(const std::vector<std::string>& roots, const ListFolder& list) {

@@ -97,6 +97,11 @@ std::string literalCaption(const std::string& text);
 // characters, " > ", the path.
 std::string entryText(const std::string& title, const std::string& path);
 
+// The lyrics to load for an audio entry: what its listing found, except
+// that a ".lrc" the lyrics editor has saved beside a ".txt" since then
+// counts (one look at that one file, no listing).
+std::string currentLyrics(const TitleEntry& entry);
+
 // Everything the title list shows, read in one go off the user-interface
 // thread: the folders below the roots (sorted as the folder list sorts) and
 // the content of the first of them.

@@ -79,7 +79,7 @@ bool TWplForm::startAudio(const TitleEntry& entry) {
     NextIsVolume = true;
     announceTitle(entry);
     // The companions as the folder's listing found them: no folder is read here.
-    LyricsFile = entry.lyrics;
+    LyricsFile = currentLyrics(entry);
     if (!LyricsFile.empty()) NextIsVolume = false;
     else StillPicture = entry.picture;
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
@@ -111,6 +112,14 @@ TEST(SingaloSlowShare, EachEntryKnowsItsCompanionsFromTheOneListing) {
     ASSERT_TRUE(rig.select("Film"));
     f.PlayBitBtn.click();
     EXPECT_EQ(f.VideoMarksFile, m + "film.txt");
+    EXPECT_EQ(share.total(), before);
+
+    // Lyrics timed and saved by the editor since the listing: the ".lrc"
+    // beside the ".txt" is the one loaded.
+    std::ofstream(m + "nur text.lrc") << "[00:01.00]Eins\n";
+    ASSERT_TRUE(rig.select("Nur Text"));
+    f.PlayBitBtn.click();
+    EXPECT_EQ(f.LyricsFile, m + "nur text.lrc");
     EXPECT_EQ(share.total(), before);
 }
 
