@@ -25,7 +25,8 @@ void TWplForm::ordnerliste() {
                           OrdnerListBox.items().assign(walk.folders);
                           if (OrdnerListBox.count() == 0) return;  // no folder, no titles
                           OrdnerListBox.setItemIndex(0);
-                          TitelLabel.setCaption(literalCaption(walk.folders.front()));
+                          // A title started meanwhile keeps its name in the label.
+                          if (!StopBitBtn.enabled()) TitelLabel.setCaption(literalCaption(walk.folders.front()));
                           OrdnerZurueckToolButton.setEnabled(false);
                           OrdnerVorToolButton.setEnabled(OrdnerListBox.count() > 1);
                           zeigeOrdner(std::move(walk.first));
