@@ -6,26 +6,66 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <map>
 #include <set>
 
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 
 namespace qb::singalo {
 
 namespace {
 
-enum class Kind { Folder, File, Other };
-
-struct Entry {
-    std::string name;
-    Kind kind = Kind::Other;
-};
+using Kind = FolderEntry::Kind;
+using Entry = FolderEntry;
 
 Kind kindOfMode(mode_t mode) { return S_ISDIR(mode) ? Kind::Folder : S_ISREG(mode) ? Kind::File : Kind::Other; }
 
-// The entries of a folder (without "." and ".."), links taken as what they
-// lead to; false when it cannot be read. `self` gets the folder's identity.
-bool readEntries(const std::string& folder, std::vector<Entry>& out, FolderId* self = nullptr) {
+// The extension with its dot in upper case ("" when the name has none).
+std::string upperExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return text::upperLatin(name.substr(dot));
+}
+
+std::string_view stemOf(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool isPictureName(std::string_view name, std::string_view upperExt) { return upperExtension(name) == upperExt; }
+
+// "*.jpeg", then "*.jpg" of a picture folder (any case), each in name order.
+void addPictures(const std::string& folder, std::vector<std::string>& out, const ListFolder& list) {
+    std::vector<Entry> entries;
+    if (!list(folder, entries, nullptr)) return;
+    for (const char* ext : {".JPEG", ".JPG"})
+        for (const Entry& e : entries)
+            if (e.kind == Kind::File && isPictureName(e.name, ext)) out.push_back(folder + e.name);
+}
+
+void walk(const std::string& folder, std::vector<FolderId>& seen, std::vector<std::string>& out, int depth,
+          const ListFolder& list) {
+    std::vector<Entry> entries;
+    FolderId id;
+    if (!list(folder, entries, &id)) return;
+    // `seen` stays sorted, so a link back up (or to a walked folder) ends here.
+    const auto at = std::lower_bound(seen.begin(), seen.end(), id);
+    if (at != seen.end() && !(id < *at)) return;
+    seen.insert(at, id);
+    out.push_back(folder);
+    if (depth > 256) return;  // deeper than any real tree; a safety net only
+    for (const Entry& e : entries) {
+        if (e.kind != Kind::Folder || e.name.front() == '.') continue;
+        if (text::upperLatin(e.name).find("BILDER") != std::string::npos) continue;
+        walk(folder + e.name + "/", seen, out, depth + 1, list);
+    }
+}
+
+}  // namespace
+
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& out, FolderId* self) {
     out.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
@@ -47,48 +87,6 @@ bool readEntries(const std::string& folder, std::vector<Entry>& out, FolderId* s
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return true;
 }
-
-// The extension with its dot in upper case ("" when the name has none).
-std::string upperExtension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    return text::upperLatin(name.substr(dot));
-}
-
-std::string_view stemOf(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-bool isPictureName(std::string_view name, std::string_view upperExt) { return upperExtension(name) == upperExt; }
-
-// "*.jpeg", then "*.jpg" of a picture folder (any case), each in name order.
-void addPictures(const std::string& folder, std::vector<std::string>& out) {
-    std::vector<Entry> entries;
-    if (!readEntries(folder, entries)) return;
-    for (const char* ext : {".JPEG", ".JPG"})
-        for (const Entry& e : entries)
-            if (e.kind == Kind::File && isPictureName(e.name, ext)) out.push_back(folder + e.name);
-}
-
-void walk(const std::string& folder, std::vector<FolderId>& seen, std::vector<std::string>& out, int depth) {
-    std::vector<Entry> entries;
-    FolderId id;
-    if (!readEntries(folder, entries, &id)) return;
-    // `seen` stays sorted, so a link back up (or to a walked folder) ends here.
-    const auto at = std::lower_bound(seen.begin(), seen.end(), id);
-    if (at != seen.end() && !(id < *at)) return;
-    seen.insert(at, id);
-    out.push_back(folder);
-    if (depth > 256) return;  // deeper than any real tree; a safety net only
-    for (const Entry& e : entries) {
-        if (e.kind != Kind::Folder || e.name.front() == '.') continue;
-        if (text::upperLatin(e.name).find("BILDER") != std::string::npos) continue;
-        walk(folder + e.name + "/", seen, out, depth + 1);
-    }
-}
-
-}  // namespace
 
 template <typename T, typename TextOf>
 void sortNoCase(std::vector<T>& items, TextOf textOf) {
@@ -153,17 +151,32 @@ std::string entryText(const std::string& title, const std::string& path) {
     return t + " > " + path;
 }
 
-void ordnersuchen(const std::string& root, std::vector<FolderId>& seen, std::vector<std::string>& out) {
+void ordnersuchen(const std::string& root, std::vector<FolderId>& seen, std::vector<std::string>& out,
+                  const ListFolder& list) {
     if (root.empty()) return;
-    walk(root.back() == '/' ? root : root + "/", seen, out, 0);
+    walk(root.back() == '/' ? root : root + "/", seen, out, 0, list);
 }
 
-FolderContent readMediaFolder(const std::string& folderIn) {
+FolderContent readMediaFolder(const std::string& folderIn, const ListFolder& list) {
     FolderContent c;
     if (folderIn.empty()) return c;
     const std::string folder = folderIn.back() == '/' ? folderIn : folderIn + "/";
     std::vector<Entry> entries;
-    if (!readEntries(folder, entries)) return c;
+    if (!list(folder, entries, nullptr)) return c;
+
+    // The files by their upper-cased names: the companions of the media
+    // files come from here (the first in byte order when several differ in
+    // case only).
+    std::map<std::string, const std::string*> filesByUpperName;
+    for (const Entry& e : entries)
+        if (e.kind == Kind::File) filesByUpperName.emplace(text::upperLatin(e.name), &e.name);
+    const auto companion = [&](const std::string& upperStem, std::initializer_list<const char*> extensions) {
+        for (const char* ext : extensions) {
+            const auto it = filesByUpperName.find(upperStem + ext);
+            if (it != filesByUpperName.end()) return folder + *it->second;
+        }
+        return std::string();
+    };
 
     // The names (upper case, without extension) of the media files: a text of
     // such a name is their companion.
@@ -179,12 +192,17 @@ FolderContent readMediaFolder(const std::string& folderIn) {
         if (e.kind == Kind::Folder) {
             if (e.name.front() == '.' || text::upperLatin(e.name).find("BILDER") == std::string::npos) continue;
             // Which list: by the name as written.
-            const int list = e.name.find("00") != std::string::npos   ? 1
-                             : e.name.find("ZZ") != std::string::npos ? 2
-                                                                      : 3;
-            std::vector<std::string>& pictures = c.pictures[list - 1];
-            addPictures(folder + e.name + "/", pictures);
-            if (!pictures.empty()) c.entries.push_back({kPictureEntry[list - 1], kPictureEntry[list - 1], {}, list});
+            const int which = e.name.find("00") != std::string::npos   ? 1
+                              : e.name.find("ZZ") != std::string::npos ? 2
+                                                                       : 3;
+            std::vector<std::string>& pictures = c.pictures[which - 1];
+            addPictures(folder + e.name + "/", pictures, list);
+            if (!pictures.empty()) {
+                TitleEntry t;
+                t.text = t.title = kPictureEntry[which - 1];
+                t.pictureList = which;
+                c.entries.push_back(std::move(t));
+            }
             continue;
         }
         if (e.kind != Kind::File) continue;
@@ -195,25 +213,33 @@ FolderContent readMediaFolder(const std::string& folderIn) {
         t.title = displayTitle(e.name);
         t.path = folder + e.name;
         t.text = entryText(t.title, t.path);
+        const std::string upperStem = text::upperLatin(stemOf(e.name));
+        if (m == MediaClass::Audio) {
+            t.lyrics = companion(upperStem, {".LRC", ".TXT"});
+            if (t.lyrics.empty()) t.picture = companion(upperStem, {".BMP", ".JPG"});
+        } else if (m == MediaClass::Video) {
+            t.marks = companion(upperStem, {".TXT"});
+        }
         c.entries.push_back(std::move(t));
     }
     sortNoCase(c.entries, [](const TitleEntry& e) -> const std::string& { return e.text; });
     return c;
 }
 
-std::string companionFile(const std::string& path, const std::vector<std::string>& extensions) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string stem = text::upperLatin(stemOf(name));
-    std::vector<Entry> entries;
-    if (!readEntries(folder, entries)) return {};
-    for (const std::string& ext : extensions) {
-        const std::string want = stem + text::upperLatin(ext);
-        for (const Entry& e : entries)
-            if (e.kind == Kind::File && text::upperLatin(e.name) == want) return folder + e.name;
-    }
-    return {};
+std::string currentLyrics(const TitleEntry& entry) {
+    if (upperExtension(entry.lyrics) != ".TXT") return entry.lyrics;
+    // The editor writes the same name with ".lrc" (tedit_form.cpp).
+    std::string lrc = entry.lyrics.substr(0, entry.lyrics.size() - 4) + ".lrc";
+    return isRegularFile(lrc) ? lrc : entry.lyrics;
+}
+
+FolderWalk walkRootFolders(const std::vector<std::string>& roots, const ListFolder& list) {
+    FolderWalk w;
+    std::vector<FolderId> seen;
+    for (const std::string& root : roots) ordnersuchen(root, seen, w.folders, list);
+    sortFoldersNoCase(w.folders);
+    if (!w.folders.empty()) w.first = readMediaFolder(w.folders.front(), list);
+    return w;
 }
 
 }  // namespace qb::singalo

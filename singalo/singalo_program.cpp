@@ -31,6 +31,9 @@ bool SingaloProgram::start() {
         if (WplForm) WplForm->nachvorne();
     });
     WplForm = std::make_unique<TWplForm>(services, player_, screens_);
+    if (listFolder) WplForm->listFolder_ = listFolder;
+    if (hostLookup) WplForm->udpClient().setHostLookup(hostLookup);
+    if (listingWaitMs >= 0) WplForm->ListingWaitMs = listingWaitMs;
     WplForm->FormCreate();
     // Each later window takes the projector and font size of the settings.
     TWplForm& m = *WplForm;

@@ -46,6 +46,12 @@ public:
     std::unique_ptr<TWellenForm> WellenForm;
     std::unique_ptr<TTextForm> TextForm;
     std::unique_ptr<TVZForm> VZForm;
+    // Set before start(): how the main window reads folders and looks up
+    // the time code's host (empty: the system's own), and how long a
+    // handler waits for a folder listing (below 0: the window's own 20 ms).
+    ListFolder listFolder;
+    HostLookup hostLookup;
+    int listingWaitMs = -1;
     // The player of the camera picture (none: the camera stays black).
     MediaPlayer* camera = nullptr;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/datetime.h"
+#include "platform/core/text.h"
 
 namespace qb::singalo {
 
@@ -43,17 +44,11 @@ const std::vector<SingaloSettingRow> kSingaloSettingRows = {
 };
 
 int pauseSeconds(const std::string& text) {
-    // The first two characters as a number, blanks around it allowed.
-    const std::string two = text.substr(0, 2);
-    int v = 0;
-    bool digit = false;
-    for (char c : two) {
-        if (c == ' ' && !digit) continue;
-        if (!std::isdigit(static_cast<unsigned char>(c))) return digit ? v : 0;
-        v = v * 10 + (c - '0');
-        digit = true;
-    }
-    return digit ? v : 0;
+    // The first two characters: blanks before the number, anything after it.
+    std::string_view two = std::string_view(text).substr(0, 2);
+    while (!two.empty() && two.front() == ' ') two.remove_prefix(1);
+    const std::size_t end = two.find_first_not_of("0123456789");
+    return text::digitsNumber(two.substr(0, end)).value_or(0);
 }
 
 SingaloSettings::SingaloSettings() {

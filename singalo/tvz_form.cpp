@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/controls/dialogs.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "shared/protocol/commands.h"
 #include "singalo/twpl_form.h"
@@ -24,20 +25,7 @@ std::string charsOf(const std::string& line, std::size_t first, std::size_t n) {
 }
 
 // A whole decimal number of digits only; -1 for anything else.
-int number(const std::string& s) {
-    if (s.empty()) return -1;
-    int v = 0;
-    for (const char ch : s) {
-        if (!std::isdigit(static_cast<unsigned char>(ch))) return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
-}
+int number(const std::string& s) { return text::digitsNumber(s).value_or(-1); }
 }  // namespace
 
 int markStartMs(const std::string& line) {
@@ -85,7 +73,7 @@ TVZForm::TVZForm(TWplForm& main, Dialogs& dialogs) : Form("VZForm", "Videozeit")
 }
 
 bool TVZForm::speichern(bool tell) {
-    if (!Changed || !isFile(FileName)) return true;
+    if (!Changed || !isRegularFile(FileName)) return true;
     if (!text::replaceCrLfLines(FileName, ZeitRichEdit.lines())) {
         if (tell) dialogs_.messageBox("Fehler beim Speichern", caption(), MsgButtons::Ok, MsgIcon::Error);
         return false;
@@ -103,7 +91,7 @@ void TVZForm::ladezeit(const std::string& dname) {
         return;
     }
     std::string bytes;
-    if (isFile(dname) && text::readFile(dname, bytes))
+    if (isRegularFile(dname) && text::readFile(dname, bytes))
         ZeitRichEdit.setLines(text::splitLines(text::decodeTextBytes(bytes)));
     else
         ZeitRichEdit.clear();
@@ -140,7 +128,7 @@ void TVZForm::PlayBitBtnClick() {
     start.height = main_.Bildhoehe;
     start.startMs = StartTime;
     // At the operator's volume, as every video of Singalo's own.
-    start.volume = (127 - main_.LsTrackBar.position()) * main_.SoundOn;
+    start.volume = main_.bedienlautstaerke();
     main_.kinoluxstart(start);
     main_.PauseBitBtn.setEnabled(true);
     main_.StopBitBtn.setEnabled(true);

@@ -16,22 +16,27 @@ namespace qb::singalo {
 
 void TWplForm::ordnerliste() {
     OrdnerListBox.items().clear();
-    std::vector<FolderId> seen;
-    std::vector<std::string> folders;
-    for (const std::string& root : Ordner) ordnersuchen(root, seen, folders);
-    // Sorted once, then handed over whole (as the sorted list box orders).
-    sortFoldersNoCase(folders);
-    OrdnerListBox.items().assign(folders);
-    if (OrdnerListBox.count() == 0) {
-        // Nothing left to show: no folder, no titles.
-        Titles.clear();
-        TitelListBox.items().clear();
-        return;
-    }
-    OrdnerListBox.setItemIndex(0);
-    ordnerlesen(OrdnerListBox.items()[0]);
-    TitelListBox.setItemIndex(0);
-    OrdnerZurueckToolButton.setEnabled(false);
+    Titles.clear();
+    TitelListBox.items().clear();
+    const std::vector<std::string> roots(Ordner.begin(), Ordner.end());
+    folderCall_.start([roots, list = listFolder_] { return walkRootFolders(roots, list); },
+                      [this](FolderWalk walk) {
+                          // Sorted once, then handed over whole (as the sorted list box orders).
+                          OrdnerListBox.items().assign(walk.folders);
+                          if (OrdnerListBox.count() == 0) return;  // no folder, no titles
+                          OrdnerListBox.setItemIndex(0);
+                          // A title started meanwhile keeps its name in the label.
+                          if (!StopBitBtn.enabled()) TitelLabel.setCaption(literalCaption(walk.folders.front()));
+                          OrdnerZurueckToolButton.setEnabled(false);
+                          OrdnerVorToolButton.setEnabled(OrdnerListBox.count() > 1);
+                          zeigeOrdner(std::move(walk.first));
+                      });
+    folderCall_.waitFor(ListingWaitMs);
+}
+
+bool TWplForm::waitForFolders(int ms) {
+    if (folderCall_.running()) folderCall_.waitFor(ms);
+    return !folderCall_.running();
 }
 
 void TWplForm::ordnerlesen(const std::string& folder) {
@@ -44,8 +49,12 @@ void TWplForm::ordnerlesen(const std::string& folder) {
     const int sel = OrdnerListBox.itemIndex();
     OrdnerZurueckToolButton.setEnabled(sel != 0);
     OrdnerVorToolButton.setEnabled(sel != OrdnerListBox.count() - 1);
+    folderCall_.start([folder, list = listFolder_] { return FolderWalk{{}, readMediaFolder(folder, list)}; },
+                      [this](FolderWalk read) { zeigeOrdner(std::move(read.first)); });
+    folderCall_.waitFor(ListingWaitMs);
+}
 
-    FolderContent content = readMediaFolder(folder);
+void TWplForm::zeigeOrdner(FolderContent content) {
     Bilder1ListBox.items().assign(content.pictures[0]);
     Bilder2ListBox.items().assign(content.pictures[1]);
     Bilder3ListBox.items().assign(content.pictures[2]);

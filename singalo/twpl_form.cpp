@@ -62,7 +62,9 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       BilderTimer(*services.loop, "BilderTimer", 5000, false),
       svc_(services),
       player_(player),
-      screens_(std::move(screenSource)) {
+      screens_(std::move(screenSource)),
+      udp_(*services.loop),
+      folderCall_(*services.loop) {
     setVisible(false);
     designControls();
     designBilderBox();
@@ -237,7 +239,6 @@ void TWplForm::FormCloseQuery(bool& canClose) {
     if (!QuietClose) answer = companions_.jn ? svc_.dialogs->showModal(*companions_.jn) : mrNo;
     canClose = answer == mrYes;
     if (canClose) {
-        Closing = true;
         musikstop();
         if (companions_.vz) companions_.vz->hide();  // changed marks are written
         setWaveVolume(127 - LsTrackBar.position());

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/core/background_call.h"
 #include "platform/media/media_player.h"
 #include "platform/messages/message_bus.h"
 #include "platform/services.h"
@@ -118,11 +119,23 @@ public:
     void PauseComboBoxChange();
 
     // --- folders and titles (twpl_folders.cpp) ---
+    // The walk and every folder read run on a thread of their own (a share
+    // may be slow or hang); a handler waits at most ListingWaitMs (20 ms) for them,
+    // and what arrives later is shown when it arrives. A newer read
+    // replaces one still running. The lists are cleared at once and filled
+    // when the listing is there; a re-read (message 60) keeps them until
+    // then.
     void ordnerliste();
+    // A folder walk or read is still running.
+    bool foldersPending() const { return folderCall_.running(); }
+    // Waits up to ms for a running walk or read; true when none runs now.
+    bool waitForFolders(int ms);
     // First start without any root folder: offer the karaoke folder of the
     // demo library when there is one.
     void offerDemoFolder();
     void ordnerlesen(const std::string& folder);
+    // Shows a folder's content in the title and picture lists.
+    void zeigeOrdner(FolderContent content);
     void OrdnerZurueckItemClick();
     void OrdnerVorItemClick();
     void OrdnerAuswahlItemClick();
@@ -154,6 +167,13 @@ public:
     void LsCheckBoxClick();
     // Singalo's own output volume (the media player's gain).
     void setWaveVolume(int v);
+    // The operator's volume v (0..127): (127 − LsTrackBar position) × SoundOn.
+    int bedienlautstaerke() const;
+    // The display step of a position p (ms) with `remaining` ms to the end,
+    // shared by audio (CheckTimerTimer) and video (videoposition): four
+    // times a second the bar, the position and "T="; every time the
+    // countdown and the advance of the selection 5 s before the end.
+    void anzeigeschritt(std::int64_t p, std::int64_t remaining);
     bool kinoluxRuns();
     void postKinolux(std::uint32_t code, std::int32_t lParam);
 
@@ -197,6 +217,7 @@ public:
     void ToneinItemClick();
     void TonausItemClick();
     void udpsenden(const std::string& text);
+    UdpClient& udpClient() { return udp_; }
 
     // --- visualisation, adverts, test picture, camera (twpl_wave.cpp) ---
     void wellestart(int mode);
@@ -239,8 +260,6 @@ public:
     // late reports of a Kinolux that was replaced change nothing.
     bool VideoPlaying = false;
     bool VideoReportsOpen = false;
-    // The picture shown behind an announced video while Kinolux waits.
-    std::string BackgroundPicture;
     // The lyrics or marks file found beside the title started last, and its
     // still picture (empty when none): what the display windows show.
     std::string LyricsFile, StillPicture, VideoMarksFile;
@@ -250,9 +269,13 @@ public:
     UdpTarget UdpZiel;
     int HeldVolume = 0;  // the volume "Next/Vol" gives back on release
     bool HoldingVolume = false;
-    bool Closing = false;
     bool QuietClose = false;
     WindowHandle Handle = 0;
+    // How long a handler waits for a folder listing before it returns and
+    // lets the listing arrive later (a local folder is there by then).
+    int ListingWaitMs = 20;
+    // Reads the folders (the file system; a bench puts a slow share here).
+    ListFolder listFolder_ = listFolder;
 
     ::qb::OpenDialog OpenDialog;
     ::qb::FontDialog FontDialog;
@@ -415,6 +438,7 @@ private:
     ScreenSource screens_;
     Companions companions_;
     UdpClient udp_;
+    BackgroundCall<FolderWalk> folderCall_;
 };
 
 }  // namespace qb::singalo

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/regular_file.h"
+#include "platform/core/text.h"
 #include "platform/system/known_folders.h"
 #include "shared/protocol/commands.h"
 #include "singalo/twpl_form.h"
@@ -22,7 +24,7 @@ namespace st = protocol::midi_status;
 namespace note = protocol::singalo_midi;
 
 namespace {
-std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string fileName(const std::string& path) { return std::string(text::fileNameOf(path)); }
 
 // Announced videos and replays start muted, Singalo's sound off.
 protocol::KinoluxStart mutedStart(const std::string& path, int width, int height, int startMs) {
@@ -33,11 +35,6 @@ protocol::KinoluxStart mutedStart(const std::string& path, int width, int height
     start.startMs = startMs;
     start.volume = 0;
     return start;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
 }
 }  // namespace
 
@@ -54,7 +51,7 @@ std::int32_t TWplForm::windowMessage(const WindowMessage& m) {
     switch (p.code) {
         case cmd::ToFront: nachvorne(); break;
         case cmd::StartAnnouncedVideo:
-            if (isFile(AnnouncedVideo)) {
+            if (isRegularFile(AnnouncedVideo)) {
                 AnnouncedIntro = m.lParam;
                 vorschaustart();
             }
@@ -85,10 +82,16 @@ void TWplForm::nachvorne() {
 void TWplForm::ordnerneulesen() {
     const int folder = OrdnerListBox.itemIndex();
     if (folder < 0) return;
-    const int selected = TitelListBox.itemIndex();
-    ordnerlesen(OrdnerListBox.items()[folder]);
-    // A list that became shorter keeps its last entry selected.
-    TitelListBox.setItemIndex(std::min(selected, TitelListBox.count() - 1));
+    // The list stays as it is until the folder is read again.
+    const std::string path = OrdnerListBox.items()[folder];
+    folderCall_.start([path, list = listFolder_] { return FolderWalk{{}, readMediaFolder(path, list)}; },
+                      [this](FolderWalk read) {
+                          const int selected = TitelListBox.itemIndex();
+                          zeigeOrdner(std::move(read.first));
+                          // A list that became shorter keeps its last entry selected.
+                          TitelListBox.setItemIndex(std::min(selected, TitelListBox.count() - 1));
+                      });
+    folderCall_.waitFor(ListingWaitMs);
 }
 
 // ------------------------------------------------------- Kinolux's reports
@@ -108,22 +111,8 @@ void TWplForm::videolaenge(int length) {
 }
 
 void TWplForm::videoposition(int p) {
-    if (p % 250 >= 125) {
-        DisplayLatch = false;
-    } else if (!DisplayLatch) {
-        if (!SeekDragging) PlayTrackBar.setPosition(p / 100);
-        PositionxLabel.setCaption(zeitformat(p));
-        if (UdpActive) udpsenden("T=" + std::to_string(p));
-        DisplayLatch = true;
-    }
     assert(VideoPlaying && VideoReportsOpen);
-    const std::int64_t r = std::int64_t{VideoLength} - p;
-    CountdownxLabel.setCaption(zeitformat(r));
-    if (AutoAdvance && r < 5000) {
-        AutoAdvance = false;
-        if (TitelListBox.itemIndex() < TitelListBox.count() - 1)
-            TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
-    }
+    anzeigeschritt(p, std::int64_t{VideoLength} - p);
     if (!AnnouncedVideoRunning) OwnVideoPosition = p;
 }
 
@@ -154,11 +143,11 @@ std::string TWplForm::hintergrundbild() const {
     const std::string name = Bildbreite <= 1500 ? "Hintergrund.jpg" : "Hintergrund_hd.jpg";
     std::error_code ec;
     const fs::path here = fs::current_path(ec) / name;
-    if (!ec && isFile(here.string())) return here.string();
+    if (!ec && isRegularFile(here.string())) return here.string();
     if (svc_.folders) {
         if (const auto data = svc_.folders->localAppData()) {
             const std::string there = *data + "/Quillbrook/Singalo/" + name;
-            if (isFile(there)) return there;
+            if (isRegularFile(there)) return there;
         }
     }
     return {};
@@ -170,7 +159,6 @@ void TWplForm::vorschaustart() {
     // Any offset may arrive: one near the largest stays the largest.
     AnnouncedIntro = AnnouncedIntro > std::numeric_limits<int>::max() - 500 ? std::numeric_limits<int>::max()
                                                                              : AnnouncedIntro + 500;
-    BackgroundPicture.clear();
     if (AnnouncedIntro < 0) {
         const std::string picture = hintergrundbild();
         if (!picture.empty()) standbildzeigen(picture);

@@ -13,15 +13,7 @@ namespace qb::singalo {
 
 namespace {
 // A whole positive number filling the text; 0 otherwise.
-int positiveNumber(const std::string& t) {
-    if (t.empty() || t.size() > 6) return 0;
-    int n = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
+int positiveNumber(const std::string& t) { return t.size() > 6 ? 0 : text::digitsNumber(t).value_or(0); }
 
 // A decimal number with a point ("1.5"); 0 when it is none.
 double decimalNumber(const std::string& t) {

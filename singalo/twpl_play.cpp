@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/event_loop.h"
+#include "platform/core/text.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
@@ -77,9 +78,10 @@ void TWplForm::announceTitle(const TitleEntry& entry) {
 bool TWplForm::startAudio(const TitleEntry& entry) {
     NextIsVolume = true;
     announceTitle(entry);
-    LyricsFile = companionFile(entry.path, {".lrc", ".txt"});
+    // The companions as the folder's listing found them: no folder is read here.
+    LyricsFile = currentLyrics(entry);
     if (!LyricsFile.empty()) NextIsVolume = false;
-    else StillPicture = companionFile(entry.path, {".bmp", ".jpg"});
+    else StillPicture = entry.picture;
 
     if (!player_.open(entry.path)) {
         refused(entry.path);
@@ -97,7 +99,7 @@ bool TWplForm::startAudio(const TitleEntry& entry) {
 void TWplForm::startVideo(const TitleEntry& entry) {
     NextIsVolume = true;
     CurrentVideo = entry.path;
-    VideoMarksFile = companionFile(entry.path, {".txt"});
+    VideoMarksFile = entry.marks;
     if (companions_.vz) {
         if (VideoMarksFile.empty()) companions_.vz->hide();
         else companions_.vz->ladezeit(VideoMarksFile);
@@ -107,7 +109,7 @@ void TWplForm::startVideo(const TitleEntry& entry) {
     start.path = entry.path;
     start.width = Bildbreite;
     start.height = Bildhoehe;
-    start.volume = (127 - LsTrackBar.position()) * SoundOn;
+    start.volume = bedienlautstaerke();
     kinoluxstart(start);
     PauseBitBtn.setEnabled(true);
 }
@@ -116,7 +118,7 @@ void TWplForm::refused(const std::string& path) {
     const std::string why = player_.lastError();
     musikstop();
     StatusBar1.setPanelText(0, (why.empty() ? std::string("Die Datei kann nicht abgespielt werden.") : why) + " " +
-                                   std::filesystem::path(path).filename().string());
+                                   std::string(text::fileNameOf(path)));
 }
 
 // ------------------------------------------------------------------- stop
@@ -193,6 +195,13 @@ void TWplForm::CheckTimerTimer() {
     const std::int64_t p = player_.positionMs();
     // The lyrics run on the song's time moved by the text delay.
     if (companions_.edit) companions_.edit->lyricsStep(p - Textverzoegerung);
+    const std::int64_t r = player_.lengthMs() - p;
+    anzeigeschritt(p, r);
+    if (r < 500) musikstop();
+}
+
+void TWplForm::anzeigeschritt(std::int64_t p, std::int64_t remaining) {
+    // Four times a second: the first check in each 250 ms window shows.
     if (p % 250 >= 125) {
         DisplayLatch = false;
     } else if (!DisplayLatch) {
@@ -201,14 +210,12 @@ void TWplForm::CheckTimerTimer() {
         if (UdpActive) udpsenden("T=" + std::to_string(p));
         DisplayLatch = true;
     }
-    const std::int64_t r = player_.lengthMs() - p;
-    CountdownxLabel.setCaption(zeitformat(r));
-    if (AutoAdvance && r < 5000) {
+    CountdownxLabel.setCaption(zeitformat(remaining));
+    if (AutoAdvance && remaining < 5000) {
         AutoAdvance = false;
         if (TitelListBox.itemIndex() < TitelListBox.count() - 1)
             TitelListBox.setItemIndex(TitelListBox.itemIndex() + 1);
     }
-    if (r < 500) musikstop();
 }
 
 void TWplForm::PlayTrackBarMouseDown() { SeekDragging = true; }
@@ -232,13 +239,15 @@ void TWplForm::PlayTrackBarMouseUp() {
 
 void TWplForm::setWaveVolume(int v) { player_.setVolume(volumeGain(v)); }
 
+int TWplForm::bedienlautstaerke() const { return (127 - LsTrackBar.position()) * SoundOn; }
+
 void TWplForm::sendVolume(int v) {
     if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
     else setWaveVolume(v);
 }
 
 void TWplForm::LsTrackBarChange() {
-    const int v = (127 - LsTrackBar.position()) * SoundOn;
+    const int v = bedienlautstaerke();
     if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
     setWaveVolume(v);
 }
@@ -247,7 +256,7 @@ void TWplForm::LsCheckBoxClick() {
     const bool on = LsCheckBox.checked();
     LsTrackBar.setEnabled(on);
     SoundOn = on ? 1 : 0;
-    const int v = on ? 127 - LsTrackBar.position() : 0;
+    const int v = bedienlautstaerke();
     if (kinoluxRuns()) postKinolux(kcmd::Volume, v);
     setWaveVolume(v);
 }
@@ -263,7 +272,7 @@ void TWplForm::NextItemClick() {
 
 void TWplForm::NextBitBtnMouseDown() {
     if (!NextIsVolume || HoldingVolume) return;
-    HeldVolume = (127 - LsTrackBar.position()) * SoundOn;
+    HeldVolume = bedienlautstaerke();
     HoldingVolume = true;
     sendVolume(HeldVolume / VolumeDivisor);
 }

@@ -6,7 +6,6 @@
 namespace qb::singalo {
 
 void TWplForm::standbildzeigen(const std::string& path) {
-    BackgroundPicture = path;
     if (companions_.bild) companions_.bild->zeichnebild(path);
 }
 

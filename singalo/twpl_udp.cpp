@@ -6,8 +6,14 @@ namespace qb::singalo {
 
 void TWplForm::UDPItemClick() {
     UdpActive = !UdpActive;
-    if (UdpActive) udp_.activate(UdpZiel);
-    else udp_.deactivate();
+    if (UdpActive) {
+        // A name is looked up meanwhile; the time code waits for it.
+        udp_.onLookupFailed = [this] { CountdownxLabel.setCaption("Netzwerkfehler"); };
+        udp_.activate(UdpZiel);
+        if (!UdpZiel.valid) CountdownxLabel.setCaption("Netzwerkfehler");
+    } else {
+        udp_.deactivate();
+    }
     UDPItem.setChecked(UdpActive);
     UDPLabel.setVisible(UdpActive);
     ToneinItem.setEnabled(UdpActive);

@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     options.audioOutput = "null";
     qb::MpvPlayer player(options);
     qb::singalo::TWplForm form(rig.services, player, [] { return qb::ScreenList{}; });
+    // The walk and the reads run on their own thread: wait for each, so
+    // that the figures are theirs.
+    form.ListingWaitMs = 600000;
     form.FormCreate();
 
     // The walk.

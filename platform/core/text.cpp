@@ -1,5 +1,7 @@
 #include "platform/core/text.h"
 
+#include <charconv>
+
 #include <initializer_list>
 
 #include <cerrno>
@@ -234,6 +236,19 @@ bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lin
     for (const auto& l : lines) outFile << l << "\r\n";
     outFile.close();
     return !outFile.fail();
+}
+
+std::optional<int> digitsNumber(std::string_view s) {
+    if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
+    int v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::string_view fileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 namespace {

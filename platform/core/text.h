@@ -5,6 +5,7 @@
 // whole character that fits, never inside one. ID3v1 fields are ISO-8859-1.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,14 @@ std::vector<std::string> splitLines(std::string_view content);
 
 // Read a whole file; false when it cannot be opened.
 bool readFile(const std::string& path, std::string& out);
+
+// A whole decimal number of ASCII digits only (no sign, no blanks) that fits
+// an int; nothing for any other text (empty, "+1", "1 ", "99999999999").
+std::optional<int> digitsNumber(std::string_view s);
+
+// The file name of a path: what follows its last "/" (the whole path when
+// it has none; empty when it ends in "/").
+std::string_view fileNameOf(std::string_view path);
 
 // Write lines ended by CR LF (no byte-order mark); false on any error.
 bool writeCrLfLines(const std::string& path, const std::vector<std::string>& lines);

@@ -218,8 +218,10 @@ TEST(SingaloMessages, AnnouncedVideoStartsMutedWithTheBackgroundWhileKinoluxWait
         EXPECT_TRUE(f.StopBitBtn.enabled());
         EXPECT_TRUE(f.AnnouncedVideo.empty());
         EXPECT_TRUE(f.AnnouncedVideoRunning);
-        const std::string expected = *c.picture ? data + "/Quillbrook/Singalo/" + c.picture : "";
-        EXPECT_EQ(f.BackgroundPicture, expected);
+        // The picture of the projector's size, shown only while Kinolux waits.
+        if (*c.picture) {
+            EXPECT_EQ(f.hintergrundbild(), data + "/Quillbrook/Singalo/" + c.picture);
+        }
         EXPECT_EQ(rig.program->BildForm->visible(), *c.picture != 0);
     }
 }

@@ -86,6 +86,10 @@ void SingaloRig::useFolder(int slot, const std::string& relative) {
 
 void SingaloRig::start() {
     program = std::make_unique<SingaloProgram>(services, player, [this] { return screens; });
+    // The folders are read on their own thread: a test waits until a local
+    // folder is read, however busy the machine is.
+    program->listingWaitMs = listingWaitMs;
+    program->listFolder = listFolder;
     program->start();
     loop.runUntilIdle();
 }

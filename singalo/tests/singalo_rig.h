@@ -70,6 +70,10 @@ struct SingaloRig {
     void useFolder(int slot, const std::string& relative = {});
 
     void start();
+    // Before start(): how long a handler waits for a folder listing, and
+    // the listing service (empty: the file system).
+    int listingWaitMs = 10000;
+    ListFolder listFolder;
     TWplForm& form() { return *program->WplForm; }
     // Select the title whose display title is `title`; false when none.
     bool select(const std::string& title);

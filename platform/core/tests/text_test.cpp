@@ -25,6 +25,19 @@ TEST(Text, CutNeverSplitsACharacter) {
     EXPECT_EQ(cutUtf8(euro, 5), "\xE2\x82\xAC");
 }
 
+TEST(Text, DigitsNumbersAndFileNames) {
+    const struct {
+        const char* text;
+        std::optional<int> want;
+    } numbers[] = {{"0", 0},          {"007", 7},           {"2147483647", 2147483647}, {"2147483648", std::nullopt},
+                   {"", std::nullopt}, {"+1", std::nullopt}, {"-1", std::nullopt},       {" 1", std::nullopt},
+                   {"1 ", std::nullopt}, {"1.5", std::nullopt}, {"x", std::nullopt}};
+    for (const auto& c : numbers) EXPECT_EQ(digitsNumber(c.text), c.want) << c.text;
+    EXPECT_EQ(fileNameOf("/a/b/Lied.mp3"), "Lied.mp3");
+    EXPECT_EQ(fileNameOf("Lied.mp3"), "Lied.mp3");
+    EXPECT_EQ(fileNameOf("/a/b/"), "");
+}
+
 TEST(Text, CharactersAndLatin1) {
     EXPECT_EQ(charCount("Gr\xC3\xBC\xC3\x9F"
                         "e"),
