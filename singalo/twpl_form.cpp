@@ -62,7 +62,8 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       BilderTimer(*services.loop, "BilderTimer", 5000, false),
       svc_(services),
       player_(player),
-      screens_(std::move(screenSource)) {
+      screens_(std::move(screenSource)),
+      kinolux_(*services.processes, *services.messages, *services.loop) {
     setVisible(false);
     designControls();
     designBilderBox();
@@ -81,9 +82,9 @@ void TWplForm::wire() {
     OrdnerZurueckItem.onClick = [this] { OrdnerZurueckItemClick(); };
     OrdnerVorItem.onClick = [this] { OrdnerVorItemClick(); };
     OrdnerAuswahlItem.onClick = [this] { OrdnerAuswahlItemClick(); };
-    PlayItem.onClick = [this] { PlayItemClick(); };
-    PauseItem.onClick = [this] { PauseItemClick(); };
-    StopItem.onClick = [this] { StopItemClick(); };
+    PlayItem.onClick = [this] { vorgang([this] { PlayItemClick(); }); };
+    PauseItem.onClick = [this] { vorgang([this] { PauseItemClick(); }); };
+    StopItem.onClick = [this] { vorgang([this] { StopItemClick(); }); };
     NextItem.onClick = [this] { NextItemClick(); };
     FontplusItem.onClick = [this] { FontplusItemClick(); };
     MausfestItem.onClick = [this] { MausfestItemClick(); };
@@ -99,18 +100,19 @@ void TWplForm::wire() {
     HelpAboutItem.onClick = [this] { HelpAboutItemClick(); };
     FileWerbungItem.onClick = [this] { FileWerbungItemClick(); };
     PegelItem.onClick = [this] { PegelItemClick(); };
-    TestbildItem.onClick = [this] { TestbildItemClick(); };
-    KameraItem.onClick = [this] { kamerastart(); };
-    KameraToolButton.onClick = [this] { kamerastart(); };
+    TestbildItem.onClick = [this] { vorgang([this] { TestbildItemClick(); }); };
+    KameraItem.onClick = [this] { vorgang([this] { kamerastart(); }); };
+    KameraToolButton.onClick = [this] { vorgang([this] { kamerastart(); }); };
     {
         MenuItem* items[] = {&Fallen1Item, &Fallen2Item, &Wellen1Item, &Oszi1Item, &Oszi2Item,
                              &Oszi3Item,   &Oszi4Item,   &Oszi5Item,   &Wolke1Item, &Wolke2Item};
-        for (int mode = 1; mode <= 10; ++mode) items[mode - 1]->onClick = [this, mode] { wellestart(mode); };
+        for (int mode = 1; mode <= 10; ++mode)
+            items[mode - 1]->onClick = [this, mode] { vorgang([this, mode] { wellestart(mode); }); };
     }
 
-    PlayBitBtn.onClick = [this] { PlayItemClick(); };
-    PauseBitBtn.onClick = [this] { PauseItemClick(); };
-    StopBitBtn.onClick = [this] { StopItemClick(); };
+    PlayBitBtn.onClick = [this] { vorgang([this] { PlayItemClick(); }); };
+    PauseBitBtn.onClick = [this] { vorgang([this] { PauseItemClick(); }); };
+    StopBitBtn.onClick = [this] { vorgang([this] { StopItemClick(); }); };
     NextBitBtn.onClick = [this] { NextItemClick(); };
     NextBitBtn.onMouseDown = [this](MouseButton b, ShiftState, int, int) {
         if (b == MouseButton::Left) NextBitBtnMouseDown();
@@ -125,7 +127,7 @@ void TWplForm::wire() {
     PauseComboBox.onChange = [this] { PauseComboBoxChange(); };
 
     TitelListBox.onClick = [this] { TitelListBoxClick(); };
-    TitelListBox.onDblClick = [this] { TitelListBoxDblClick(); };
+    TitelListBox.onDblClick = [this] { vorgang([this] { TitelListBoxDblClick(); }); };
     TitelListBox.onKeyDown = [this](int& key, ShiftState shift) { TitelListBoxKeyDown(key, shift); };
     TitelListBox.onExit = [this] { TitelListBoxExit(); };
     OrdnerListBox.onDblClick = [this] { OrdnerListBoxDblClick(); };
@@ -137,7 +139,10 @@ void TWplForm::wire() {
     BeamerOKButton.onClick = [this] { BeamerOKButtonClick(); };
     BeamerAbbrButton.onClick = [this] { BeamerAbbrButtonClick(); };
 
-    CheckTimer.onTimer = [this] { CheckTimerTimer(); };
+    // A tick that falls into an action (while a box of it is open) is left out.
+    CheckTimer.onTimer = [this] {
+        if (!InVorgang) CheckTimerTimer();
+    };
     onActivate = [this] { FormActivate(); };
     onShow = [this] { TitelListBox.setFocus(); };  // keys go to the titles first
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -227,8 +232,10 @@ void TWplForm::FormCloseQuery(bool& canClose) {
     canClose = answer == mrYes;
     if (canClose) {
         Closing = true;
-        musikstop();
-        if (companions_.vz) companions_.vz->hide();  // changed marks are written
+        vorgangsschritt([this] {
+            musikstop();
+            if (companions_.vz) companions_.vz->hide();  // changed marks are written
+        });
         setWaveVolume(127 - LsTrackBar.position());
         protocol::postToInRange(*svc_.messages, protocol::caption::Padlink, padlink::End, padlink::EndSingalo);
     }

@@ -1,5 +1,7 @@
 #include "platform/system/system_processes.h"
 
+#include "platform/system/owned_process.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -89,6 +91,12 @@ private:
 std::unique_ptr<ChildProcess> SystemProcesses::run(const std::string& program, const std::vector<std::string>& args,
                                                    const Environment& env) {
     return std::make_unique<QtChildProcess>(locate(program), args, env);
+}
+
+std::unique_ptr<OwnedProcess> SystemProcesses::startOwned(const std::string& program,
+                                                         const std::vector<std::string>& args) {
+    const auto path = locate(program);
+    return startOwnedProcess(path.value_or(std::string()), args);  // no path: never started
 }
 
 SystemProcesses::SystemProcesses() : ownFolder_(ownExecutableFolder()) {}

@@ -5,6 +5,7 @@
 // starts detached, as a new session (its end leaves no zombie behind, and it
 // outlives the starter), with the arguments exactly as given: there is no shell
 // and no quoting. Nothing is reported when the program is missing or fails.
+// startOwned() keeps the program as a child that never outlives the starter;
 // run() instead keeps the program as a child and reports its end and output.
 
 #include <memory>
@@ -24,6 +25,9 @@ public:
 
     void start(const std::string& program, const std::vector<std::string>& args) override;
     bool canStart(const std::string& program) const override { return locate(program).has_value(); }
+    // A child that ends with this process (owned_process.h).
+    std::unique_ptr<OwnedProcess> startOwned(const std::string& program,
+                                             const std::vector<std::string>& args) override;
     // A child of this process (QProcess): it ends with the starter at the latest.
     std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
                                       const Environment& env = {}) override;
