@@ -32,13 +32,15 @@ void KinoluxOwner::stop() {
     std::unique_ptr<OwnedProcess> p = std::move(current_);
     if (!p->running()) return;
     const WindowHandle w = messages_.findWindowOf(protocol::caption::Kinolux, p->pid());
+    std::int64_t killAt = loop_.monotonicMs() + kCloseGraceMs;
     if (!w || !messages_.postMessage(w, kcmd::Close, 0)) {
         // Not registered yet (its player still starting) or gone deaf: a
         // video that has not opened has nothing to close.
         p->kill();
-        return;
+        if (!p->running()) return;
+        killAt = 0;  // its end is reaped by the sweep
     }
-    closing_.push_back(Closing{std::move(p), loop_.monotonicMs() + kCloseGraceMs});
+    closing_.push_back(Closing{std::move(p), killAt});
     if (!sweepTimer_) sweepTimer_ = loop_.startTimer(kSweepMs, [this] { sweep(); });
 }
 

@@ -16,6 +16,8 @@ namespace {
 // How long an owned child that is ended from outside gets to close by itself
 // before it is killed.
 constexpr int kTermGraceMs = 1000;
+// How long, after that, the end of a killed one is waited for.
+constexpr int kKillWaitMs = 200;
 
 class ChildOfStarter final : public OwnedProcess {
 public:
@@ -23,12 +25,9 @@ public:
     ~ChildOfStarter() override {
         if (!running()) return;
         ::kill(pid_, SIGTERM);
-        for (int waited = 0; waited < kTermGraceMs; waited += 10) {
-            if (!running()) return;
-            const timespec tick{0, 10'000'000};
-            ::nanosleep(&tick, nullptr);
-        }
+        if (waitEnd(kTermGraceMs)) return;
         kill();
+        waitEnd(kKillWaitMs);  // else the system's reaper takes it once we are gone
     }
     ChildOfStarter(const ChildOfStarter&) = delete;
     ChildOfStarter& operator=(const ChildOfStarter&) = delete;
@@ -47,15 +46,21 @@ public:
     }
 
     void kill() override {
-        if (!running()) return;
-        ::kill(pid_, SIGKILL);
-        pid_t r;
-        do r = ::waitpid(pid_, nullptr, 0);
-        while (r < 0 && errno == EINTR);
-        ended_ = true;
+        if (running()) ::kill(pid_, SIGKILL);
+        running();  // reaped now when it is gone already
     }
 
 private:
+    // True once it has ended, waiting at most ms.
+    bool waitEnd(int ms) {
+        for (int waited = 0; running(); waited += 10) {
+            if (waited >= ms) return false;
+            const timespec tick{0, 10'000'000};
+            ::nanosleep(&tick, nullptr);
+        }
+        return true;
+    }
+
     pid_t pid_;
     bool ended_;
 };

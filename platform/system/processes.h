@@ -39,7 +39,9 @@ public:
     virtual long pid() const = 0;
     // Whether it still runs (one that ended is reaped here).
     virtual bool running() = 0;
-    // Ends it at once, without a word to it, and waits for the end.
+    // Ends it at once, without a word to it. Does not wait: a process caught
+    // in the kernel (a hung network share) ends when it gets out; running()
+    // tells when.
     virtual void kill() = 0;
 };
 
