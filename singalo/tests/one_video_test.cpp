@@ -255,7 +255,7 @@ TEST(SingaloOneVideo, NoKinoluxOutlivesSingalo) {
 TEST(SingaloOneVideo, AnAnnouncedVideoDuringAReplayEndsTheReplay) {
     Party party;
     const std::string own = party.video("A_Film.mp4", 40);
-    const std::string clip = party.video("Clip.mp4", 2, false);
+    const std::string clip = party.video("Clip.mp4", 3, false);
     ASSERT_FALSE(own.empty());
     ASSERT_FALSE(clip.empty());
     ASSERT_TRUE(party.start());
@@ -275,7 +275,7 @@ TEST(SingaloOneVideo, AnAnnouncedVideoDuringAReplayEndsTheReplay) {
         replaced = replay;
         party.spin(delay);
         party.announce(clip, 0);
-        party.spin(900);  // the clip plays 1.5 s
+        party.spin(900);  // the clip plays 2.5 s
         const std::vector<Running> now = party.kinoluxes();
         ASSERT_EQ(now.size(), 1u) << "playing: " << names(now);
         EXPECT_EQ(now[0].video, clip);
