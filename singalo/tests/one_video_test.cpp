@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -60,8 +62,7 @@ std::vector<Running> kinoluxesIn(const std::string& folder) {
         std::vector<std::string> parts;
         std::stringstream in(cmd);
         for (std::string part; std::getline(in, part, '\0');) parts.push_back(part);
-        if (parts.size() < 2 || fs::path(parts[0]).filename() != "Kinolux" || parts[1].rfind(folder, 0) != 0)
-            continue;
+        if (parts.size() < 2 || fs::path(parts[0]).filename() != "Kinolux" || parts[1].rfind(folder, 0) != 0) continue;
         // "pid (name) S ...": a zombie has ended.
         if (text::readFile(e.path().string() + "/stat", stat)) {
             const std::size_t close = stat.rfind(')');
@@ -70,6 +71,13 @@ std::vector<Running> kinoluxesIn(const std::string& folder) {
         out.push_back(Running{std::atoi(e.path().filename().c_str()), parts[1]});
     }
     return out;
+}
+
+// Texts joined by append (GCC 12 warns falsely on a + b + c at -O3).
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s.append(p);
+    return s;
 }
 
 std::string names(const std::vector<Running>& list) {
@@ -109,7 +117,7 @@ struct Party {
     // each is made once and copied for the next Party.
     std::string video(const std::string& name, int seconds, bool listed = true) {
         static const std::string made = qb::testing::makeTempDir("made");
-        const std::string original = made + "/" + std::to_string(seconds) + "_" + name;
+        const std::string original = cat({made, "/", std::to_string(seconds), "_", name});
         if (!fs::exists(original)) {
             const std::string fresh = qb::testing::makeTestMedia(made, name, seconds, 160, 90);
             std::error_code ec;
@@ -117,7 +125,7 @@ struct Party {
             fs::rename(fresh, original, ec);
             if (ec) return {};
         }
-        const std::string path = (listed ? media : videos) + "/" + name;
+        const std::string path = cat({listed ? media : videos, "/", name});
         std::error_code ec;
         return fs::copy_file(original, path, ec) ? path : std::string();
     }
@@ -193,7 +201,7 @@ TEST(SingaloOneVideo, PlayThenStopLeavesNoKinolux) {
     ASSERT_FALSE(a.empty());
     ASSERT_TRUE(party.start());
     for (const int delay : kDelaysMs) {
-        SCOPED_TRACE("Stop " + std::to_string(delay) + " ms after Play");
+        SCOPED_TRACE(cat({"Stop ", std::to_string(delay), " ms after Play"}));
         party.note(22);
         party.spin(delay);
         party.note(23);
@@ -212,7 +220,7 @@ TEST(SingaloOneVideo, PlayAThenPlayBLeavesOnlyB) {
     ASSERT_FALSE(b.empty());
     ASSERT_TRUE(party.start());
     for (const int delay : kDelaysMs) {
-        SCOPED_TRACE("B " + std::to_string(delay) + " ms after A");
+        SCOPED_TRACE(cat({"B ", std::to_string(delay), " ms after A"}));
         party.note(22);
         party.spin(delay);
         party.note(6);
@@ -233,8 +241,7 @@ TEST(SingaloOneVideo, NoKinoluxOutlivesSingalo) {
     // Kinolux for it.
     for (const int sig : {SIGTERM, SIGKILL}) {
         for (const int delay : kDelaysMs) {
-            SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM " : "SIGKILL ") + std::to_string(delay) +
-                         " ms after Play");
+            SCOPED_TRACE(cat({sig == SIGTERM ? "SIGTERM " : "SIGKILL ", std::to_string(delay), " ms after Play"}));
             // Killed at once, Singalo never reads the Play: two later rows.
             if (sig == SIGKILL && delay != 50 && delay != 200) continue;
             Party party;
@@ -268,7 +275,7 @@ TEST(SingaloOneVideo, AnAnnouncedVideoDuringAReplayEndsTheReplay) {
     party.announce(clip, 0);
     int replaced = first;
     for (const int delay : kDelaysMs) {
-        SCOPED_TRACE("announced " + std::to_string(delay) + " ms after the replay started");
+        SCOPED_TRACE(cat({"announced ", std::to_string(delay), " ms after the replay started"}));
         // The announced video ends; the own one starts again.
         const int replay = party.kinoluxOf(own, replaced, 8000);
         ASSERT_NE(replay, 0) << "no replay";

@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 // Gone, or ended and waiting to be reaped by someone else.
 bool ended(long pid) {
     std::string stat;
-    if (!text::readFile("/proc/" + std::to_string(pid) + "/stat", stat)) return true;
+    std::string path = "/proc/";
+    path.append(std::to_string(pid)).append("/stat");
+    if (!text::readFile(path, stat)) return true;
     const std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
@@ -52,7 +54,9 @@ TEST(OwnedProcess, ArgumentsArriveByteForByte) {
     ASSERT_TRUE(waitUntil([&] { return fs::exists(marker); }, 5000));
     std::string got;
     ASSERT_TRUE(text::readFile(marker, got));
-    EXPECT_EQ(got, args[0] + "\n" + args[1] + "\n\n" + args[3] + "\n");
+    std::string expected;
+    expected.append(args[0]).append("\n").append(args[1]).append("\n\n").append(args[3]).append("\n");
+    EXPECT_EQ(got, expected);
     EXPECT_TRUE(waitUntil([&] { return !p->running(); }, 5000));
 }
 
