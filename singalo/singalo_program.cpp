@@ -42,7 +42,7 @@ bool SingaloProgram::start() {
     BildForm->Blendpause = m.Settings.blendpause;
     BildForm->Schrittweite = m.Settings.schrittweite;
     BildForm->monitorCount = [this] { return static_cast<int>(screens_().size()); };
-    BildForm->onStop = [&m] { m.StopItemClick(); };
+    BildForm->onStop = [&m] { m.vorgang([&m] { m.StopItemClick(); }); };
     BildForm->mouseFixed = [&m] { return m.MouseFixed; };
     BildForm->mainScreenRight = [this] {
         for (const ScreenInfo& s : screens_())
@@ -56,8 +56,8 @@ bool SingaloProgram::start() {
     KameraForm = std::make_unique<TKameraForm>(m.Bildbreite, m.Bildhoehe);
     KameraForm->camera = camera;
     // A double click on the camera picture acts as the main window's Stop.
-    KameraForm->onDblClick = [&m] { m.StopItemClick(); };
-    KameraForm->KameraPanel.onDblClick = [&m] { m.StopItemClick(); };
+    KameraForm->onDblClick = [&m] { m.vorgang([&m] { m.StopItemClick(); }); };
+    KameraForm->KameraPanel.onDblClick = [&m] { m.vorgang([&m] { m.StopItemClick(); }); };
     WellenForm = std::make_unique<TWellenForm>(services, m.Bildbreite, m.Bildhoehe, m.Schriftgr);
     WellenForm->setTextWidth(textWidth);
     TextForm = std::make_unique<TTextForm>(m.Bildbreite, m.Bildhoehe, m.Schriftgr);

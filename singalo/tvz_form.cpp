@@ -65,11 +65,12 @@ TVZForm::TVZForm(TWplForm& main, Dialogs& dialogs) : Form("VZForm", "Videozeit")
 
     ZeitRichEdit.onChange = [this] { Changed = true; };
     ZeitRichEdit.onClick = [this] { ZeitRichEditClick(); };
-    PlayBitBtn.onClick = [this] { PlayBitBtnClick(); };
-    StopBitBtn.onClick = [this] { StopBitBtnClick(); };
+    PlayBitBtn.onClick = [this] { main_.vorgang([this] { PlayBitBtnClick(); }); };
+    StopBitBtn.onClick = [this] { main_.vorgang([this] { StopBitBtnClick(); }); };
     PauseBitBtn.onClick = [this] { PauseBitBtnClick(); };
     ZeitBitBtn.onClick = [this] { ZeitBitBtnClick(); };
-    onHide = [this] { FormHide(); };
+    // Hiding may show a box: what comes meanwhile waits for it.
+    onHide = [this] { main_.vorgangsschritt([this] { FormHide(); }); };
 }
 
 bool TVZForm::speichern(bool tell) {

@@ -117,7 +117,7 @@ void TWplForm::TitelListBoxKeyDown(int& key, ShiftState) {
     AutoAdvance = false;
     if (key == key::Return) {
         key = 0;
-        musikstart();
+        vorgang([this] { musikstart(); });
     } else if (key == key::Space) {
         key = 0;
         MausfestItemClick();

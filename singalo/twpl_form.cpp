@@ -64,7 +64,8 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       player_(player),
       screens_(std::move(screenSource)),
       udp_(*services.loop),
-      folderCall_(*services.loop) {
+      folderCall_(*services.loop),
+      kinolux_(*services.processes, *services.messages, *services.loop) {
     setVisible(false);
     designControls();
     designBilderBox();
@@ -83,9 +84,9 @@ void TWplForm::wire() {
     OrdnerZurueckItem.onClick = [this] { OrdnerZurueckItemClick(); };
     OrdnerVorItem.onClick = [this] { OrdnerVorItemClick(); };
     OrdnerAuswahlItem.onClick = [this] { OrdnerAuswahlItemClick(); };
-    PlayItem.onClick = [this] { PlayItemClick(); };
-    PauseItem.onClick = [this] { PauseItemClick(); };
-    StopItem.onClick = [this] { StopItemClick(); };
+    PlayItem.onClick = [this] { vorgang([this] { PlayItemClick(); }); };
+    PauseItem.onClick = [this] { vorgang([this] { PauseItemClick(); }); };
+    StopItem.onClick = [this] { vorgang([this] { StopItemClick(); }); };
     NextItem.onClick = [this] { NextItemClick(); };
     FontplusItem.onClick = [this] { FontplusItemClick(); };
     MausfestItem.onClick = [this] { MausfestItemClick(); };
@@ -101,18 +102,19 @@ void TWplForm::wire() {
     HelpAboutItem.onClick = [this] { HelpAboutItemClick(); };
     FileWerbungItem.onClick = [this] { FileWerbungItemClick(); };
     PegelItem.onClick = [this] { PegelItemClick(); };
-    TestbildItem.onClick = [this] { TestbildItemClick(); };
-    KameraItem.onClick = [this] { kamerastart(); };
-    KameraToolButton.onClick = [this] { kamerastart(); };
+    TestbildItem.onClick = [this] { vorgang([this] { TestbildItemClick(); }); };
+    KameraItem.onClick = [this] { vorgang([this] { kamerastart(); }); };
+    KameraToolButton.onClick = [this] { vorgang([this] { kamerastart(); }); };
     {
         MenuItem* items[] = {&Fallen1Item, &Fallen2Item, &Wellen1Item, &Oszi1Item, &Oszi2Item,
                              &Oszi3Item,   &Oszi4Item,   &Oszi5Item,   &Wolke1Item, &Wolke2Item};
-        for (int mode = 1; mode <= 10; ++mode) items[mode - 1]->onClick = [this, mode] { wellestart(mode); };
+        for (int mode = 1; mode <= 10; ++mode)
+            items[mode - 1]->onClick = [this, mode] { vorgang([this, mode] { wellestart(mode); }); };
     }
 
-    PlayBitBtn.onClick = [this] { PlayItemClick(); };
-    PauseBitBtn.onClick = [this] { PauseItemClick(); };
-    StopBitBtn.onClick = [this] { StopItemClick(); };
+    PlayBitBtn.onClick = [this] { vorgang([this] { PlayItemClick(); }); };
+    PauseBitBtn.onClick = [this] { vorgang([this] { PauseItemClick(); }); };
+    StopBitBtn.onClick = [this] { vorgang([this] { StopItemClick(); }); };
     NextBitBtn.onClick = [this] { NextItemClick(); };
     NextBitBtn.onMouseDown = [this](MouseButton b, ShiftState, int, int) {
         if (b == MouseButton::Left) NextBitBtnMouseDown();
@@ -127,7 +129,7 @@ void TWplForm::wire() {
     PauseComboBox.onChange = [this] { PauseComboBoxChange(); };
 
     TitelListBox.onClick = [this] { TitelListBoxClick(); };
-    TitelListBox.onDblClick = [this] { TitelListBoxDblClick(); };
+    TitelListBox.onDblClick = [this] { vorgang([this] { TitelListBoxDblClick(); }); };
     TitelListBox.onKeyDown = [this](int& key, ShiftState shift) { TitelListBoxKeyDown(key, shift); };
     TitelListBox.onExit = [this] { TitelListBoxExit(); };
     OrdnerListBox.onDblClick = [this] { OrdnerListBoxDblClick(); };
@@ -148,7 +150,10 @@ void TWplForm::wire() {
     BeamerOKButton.onClick = [this] { BeamerOKButtonClick(); };
     BeamerAbbrButton.onClick = [this] { BeamerAbbrButtonClick(); };
 
-    CheckTimer.onTimer = [this] { CheckTimerTimer(); };
+    // A tick that falls into an action (while a box of it is open) is left out.
+    CheckTimer.onTimer = [this] {
+        if (!InVorgang) CheckTimerTimer();
+    };
     onActivate = [this] { FormActivate(); };
     onShow = [this] { TitelListBox.setFocus(); };  // keys go to the titles first
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -239,8 +244,11 @@ void TWplForm::FormCloseQuery(bool& canClose) {
     if (!QuietClose) answer = companions_.jn ? svc_.dialogs->showModal(*companions_.jn) : mrNo;
     canClose = answer == mrYes;
     if (canClose) {
-        musikstop();
-        if (companions_.vz) companions_.vz->hide();  // changed marks are written
+        Closing = true;
+        vorgangsschritt([this] {
+            musikstop();
+            if (companions_.vz) companions_.vz->hide();  // changed marks are written
+        });
         setWaveVolume(127 - LsTrackBar.position());
         protocol::postToInRange(*svc_.messages, protocol::caption::Padlink, padlink::End, padlink::EndSingalo);
     }

@@ -32,6 +32,7 @@
 #include "shared/protocol/midi.h"
 #include "platform/system/screens.h"
 #include "shared/protocol/command_lines.h"
+#include "singalo/kinolux_owner.h"
 #include "singalo/media_folders.h"
 #include "singalo/singalo_settings.h"
 #include "singalo/udp_client.h"
@@ -93,6 +94,8 @@ public:
     void screensChanged();
     void programmstart(const protocol::CommandLine& commandLine);
     std::int32_t windowMessage(const WindowMessage& m);
+    // One message carried out (twpl_messages.cpp).
+    void nachricht(const WindowMessage& m);
 
     // --- menus and boxes (twpl_form.cpp) ---
     void FileOpenItemClick();
@@ -174,8 +177,26 @@ public:
     // times a second the bar, the position and "T="; every time the
     // countdown and the advance of the selection 5 s before the end.
     void anzeigeschritt(std::int64_t p, std::int64_t remaining);
+    // Whether the window of Singalo's current Kinolux exists.
     bool kinoluxRuns();
+    // To that window, when it exists.
     void postKinolux(std::uint32_t code, std::int32_t lParam);
+    // The Kinolux processes Singalo started.
+    KinoluxOwner& kinolux() { return kinolux_; }
+
+    // --- one start, stop or resume at a time (twpl_play.cpp) ---
+    // Runs fn as one action: a start, stop or resume, or anything that may
+    // show a box on the way. A box's own event loop lets messages, timers and
+    // clicks through while it is open; what the event loop hands over meanwhile
+    // (through vorgang) waits and runs after the running action, in arrival
+    // order, never inside it. Once the close is agreed to, what waits is
+    // dropped, as the closed window would no longer be found.
+    void vorgang(std::function<void()> fn);
+    // A step that may show a box, called either from inside an action (it
+    // runs at once, as part of it) or on its own (it is an action then).
+    void vorgangsschritt(const std::function<void()>& fn);
+    // Whether an action runs (so a timer's tick is left out).
+    bool imVorgang() const { return InVorgang; }
 
     // --- messages of Kinolux, Tonello, Padlink and companions (twpl_messages.cpp) ---
     // What a video's end brings back: the show, camera, visualisation or
@@ -196,7 +217,8 @@ public:
     // directory, else in the program's data folder; empty when none.
     std::string hintergrundbild() const;
     // A Kinolux for a video of Singalo's own (a mark, a replay, an
-    // announced video): its reports count from its length report on.
+    // announced video), in place of the one before: its reports count from
+    // its length report on, and only its own (by its process).
     void kinoluxstart(const protocol::KinoluxStart& start);
     // The still picture behind an announced video (twpl_resume_targets.cpp);
     // the camera and visualisation it may start again are in twpl_wave.cpp.
@@ -269,7 +291,12 @@ public:
     UdpTarget UdpZiel;
     int HeldVolume = 0;  // the volume "Next/Vol" gives back on release
     bool HoldingVolume = false;
+    // The close is agreed to: actions that wait are dropped.
+    bool Closing = false;
     bool QuietClose = false;
+    // An action runs (vorgang); what the event loop handed over meanwhile.
+    bool InVorgang = false;
+    std::vector<std::function<void()>> Wartend;
     WindowHandle Handle = 0;
     // How long a handler waits for a folder listing before it returns and
     // lets the listing arrive later (a local folder is there by then).
@@ -439,6 +466,7 @@ private:
     Companions companions_;
     UdpClient udp_;
     BackgroundCall<FolderWalk> folderCall_;
+    KinoluxOwner kinolux_;
 };
 
 }  // namespace qb::singalo

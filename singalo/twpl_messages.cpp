@@ -39,15 +39,24 @@ protocol::KinoluxStart mutedStart(const std::string& path, int width, int height
 }  // namespace
 
 std::int32_t TWplForm::windowMessage(const WindowMessage& m) {
+    // Carried out in arrival order, never inside a start, stop or resume
+    // that runs (one of its boxes lets messages through).
+    vorgang([this, m] { nachricht(m); });
+    return m.kind == MessageKind::CopyData ? 1 : 0;
+}
+
+void TWplForm::nachricht(const WindowMessage& m) {
     if (m.kind == MessageKind::CopyData) {
         vorschauansage(m.text);
-        return 1;
+        return;
     }
     const protocol::PlayerParam p = protocol::decodeWParam(m.wParam, cmd::kAll);
     if (!p.isCommand) {
         fernbedienung(p.midi);
-        return 0;
+        return;
     }
+    // Kinolux's reports count only from the one Singalo started last.
+    const bool current = kinolux_.fromCurrent(m.senderPid);
     switch (p.code) {
         case cmd::ToFront: nachvorne(); break;
         case cmd::StartAnnouncedVideo:
@@ -59,18 +68,17 @@ std::int32_t TWplForm::windowMessage(const WindowMessage& m) {
         case cmd::VideoClosed:
             // A late report of a Kinolux that was replaced or stopped counts
             // for nothing; only the end reached resumes.
-            if (VideoReportsOpen && m.lParam == protocol::report_cmd::EndReached) videoende();
+            if (current && VideoReportsOpen && m.lParam == protocol::report_cmd::EndReached) videoende();
             break;
         case cmd::VideoPosition:
-            if (VideoReportsOpen) videoposition(m.lParam);
+            if (current && VideoReportsOpen) videoposition(m.lParam);
             break;
         case cmd::VideoLength:
-            if (VideoPlaying) videolaenge(m.lParam);
+            if (current && VideoPlaying) videolaenge(m.lParam);
             break;
         case cmd::RereadFolder: ordnerneulesen(); break;
         default: break;
     }
-    return 0;
 }
 
 void TWplForm::nachvorne() {
@@ -97,7 +105,9 @@ void TWplForm::ordnerneulesen() {
 // ------------------------------------------------------- Kinolux's reports
 
 void TWplForm::kinoluxstart(const protocol::KinoluxStart& start) {
-    programmstart(protocol::kinoluxCommandLine(start));
+    // Owned from this moment: a stop or the next start ends this one, even
+    // before it has a window. No pause follows: nothing waits for its window.
+    kinolux_.start(protocol::kinoluxCommandLine(start));
     DisplayLatch = false;  // the new video's first position shows
     VideoPlaying = true;
     VideoReportsOpen = false;

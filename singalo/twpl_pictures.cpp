@@ -42,7 +42,9 @@ void TWplForm::designBilderBox() {
     BilderItem.onClick = [this] { BilderItemClick(); };
     BilderOKButton.onClick = [this] { BilderOKButtonClick(); };
     BilderAbbrButton.onClick = [this] { BilderAbbrButtonClick(); };
-    BilderTimer.onTimer = [this] { BilderTimerTimer(); };
+    BilderTimer.onTimer = [this] {
+        if (!InVorgang) BilderTimerTimer();  // not inside an action (a box of it is open)
+    };
 }
 
 int TWplForm::pictureInterval(const std::string& path, int current) const {

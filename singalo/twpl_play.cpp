@@ -7,7 +7,6 @@
 #include "platform/core/text.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
-#include "shared/protocol/senders.h"
 #include "singalo/second_screen_forms.h"
 #include "singalo/tbild_form.h"
 #include "singalo/tedit_form.h"
@@ -24,10 +23,32 @@ namespace {
 bool active(MediaMode m) { return m == MediaMode::Playing || m == MediaMode::Paused; }
 }  // namespace
 
-bool TWplForm::kinoluxRuns() { return svc_.messages->findWindow(protocol::caption::Kinolux) != 0; }
+bool TWplForm::kinoluxRuns() { return kinolux_.window() != 0; }
 
-void TWplForm::postKinolux(std::uint32_t code, std::int32_t lParam) {
-    protocol::postTo(*svc_.messages, protocol::caption::Kinolux, code, lParam);
+void TWplForm::postKinolux(std::uint32_t code, std::int32_t lParam) { kinolux_.post(code, lParam); }
+
+// ---------------------------------------------------------- one at a time
+
+void TWplForm::vorgang(std::function<void()> fn) {
+    if (InVorgang) {
+        Wartend.push_back(std::move(fn));
+        return;
+    }
+    InVorgang = true;
+    fn();
+    // What came meanwhile, in order; what comes while one of these runs
+    // joins the end of the line.
+    for (std::size_t i = 0; i < Wartend.size(); ++i) {
+        std::function<void()> next = std::move(Wartend[i]);
+        if (!Closing) next();
+    }
+    Wartend.clear();
+    InVorgang = false;
+}
+
+void TWplForm::vorgangsschritt(const std::function<void()>& fn) {
+    if (InVorgang) fn();
+    else vorgang(fn);
 }
 
 // ------------------------------------------------------------------ start
@@ -126,7 +147,7 @@ void TWplForm::refused(const std::string& path) {
 void TWplForm::musikstop() {
     CheckTimer.setEnabled(false);
     BilderTimer.setEnabled(false);
-    if (kinoluxRuns()) postKinolux(kcmd::Close, 0);
+    kinolux_.stop();  // Singalo's own Kinolux, however far it got
     if (companions_.wellen) companions_.wellen->stopwelle();
     if (companions_.kamera) companions_.kamera->kameratrennen();
     if (companions_.kamera) companions_.kamera->hide();

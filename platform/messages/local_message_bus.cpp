@@ -3,6 +3,8 @@
 #include "platform/core/event_loop.h"
 #include "platform/messages/wire_frame.h"
 
+#include <unistd.h>
+
 namespace qb {
 
 LocalMessageBus::LocalMessageBus(EventLoop& loop) : loop_(loop) {}
@@ -28,6 +30,7 @@ bool LocalMessageBus::postMessage(WindowHandle to, std::uint32_t wParam, std::in
     msg.kind = MessageKind::PlayerCmd;
     msg.wParam = wParam;
     msg.lParam = lParam;
+    msg.senderPid = static_cast<long>(::getpid());
     loop_.post([this, to, msg] {
         // A window closed meanwhile takes nothing more.
         auto w = windows_.find(to);
@@ -46,6 +49,7 @@ std::int32_t LocalMessageBus::sendMessage(WindowHandle to, std::uint32_t wParam,
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.synchronous = true;
+    msg.senderPid = static_cast<long>(::getpid());
     const std::shared_ptr<Handler> handler = w->second.handler;
     return (*handler)(msg);
 }
@@ -58,6 +62,7 @@ bool LocalMessageBus::sendCopyData(WindowHandle to, WindowHandle from, std::stri
     msg.wParam = from;
     msg.text = messages::copyDataText(text);
     msg.synchronous = true;
+    msg.senderPid = static_cast<long>(::getpid());
     const std::shared_ptr<Handler> handler = w->second.handler;
     (*handler)(msg);
     return true;

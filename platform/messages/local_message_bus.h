@@ -4,7 +4,7 @@
 // VirtualLoop delivers them when the test lets it), sends call the handler at
 // once and return its result, copy data is cut like the socket transport cuts
 // it. Handles count up from 1; the newest window of a caption is the one
-// registered last.
+// registered last. Every window and message is this process's own.
 
 #include "platform/messages/message_bus.h"
 

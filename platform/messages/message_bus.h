@@ -28,6 +28,7 @@ struct WindowMessage {
     std::int32_t lParam = 0;
     std::string text;          // copy data: the bytes up to the first zero of the buffer
     bool synchronous = false;  // the sender waits for the handler's result
+    long senderPid = 0;        // the process that sent it; 0 when not known
 };
 
 class MessageBus {
@@ -43,6 +44,10 @@ public:
 
     // The newest live window of that exact caption; 0 when there is none.
     virtual WindowHandle findWindow(const std::string& caption) = 0;
+
+    // The newest live window of that caption made by process pid; 0 when
+    // there is none. Here: a bus whose windows all live in this process.
+    virtual WindowHandle findWindowOf(const std::string& caption, long pid);
 
     // Queue a WM_PLAYERCMD for the receiver; false when it is not reachable.
     virtual bool postMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) = 0;

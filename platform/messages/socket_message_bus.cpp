@@ -89,6 +89,7 @@ struct SocketMessageBus::Impl {
     struct Incoming {
         int fd = -1;
         WindowHandle window = 0;
+        long peerPid = 0;  // the sender, as the system tells it
         std::string in;
         std::string out;  // replies the socket has not taken yet
         std::size_t outPos = 0;
@@ -168,6 +169,7 @@ struct SocketMessageBus::Impl {
             Incoming& c = incoming[id];
             c.fd = fd;
             c.window = h;
+            c.peerPid = peerPid(fd);
             c.readNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read, &context);
             QObject::connect(c.readNotifier.get(), &QSocketNotifier::activated, &context,
                              [this, id] { onReadable(id); });
@@ -202,6 +204,7 @@ struct SocketMessageBus::Impl {
             at += used;
             d.window = c.window;
             d.conn = id;
+            d.msg.senderPid = c.peerPid;
             if (d.msg.synchronous) d.syncSeq = c.nextSyncSeq++;
             inbox.push_back(std::move(d));
         }
@@ -284,6 +287,15 @@ struct SocketMessageBus::Impl {
         outgoing.erase(it);
     }
 
+    // The process at the other end of a connection (for a connection we
+    // made: the one that listens); 0 when the system does not tell.
+    static long peerPid(int fd) {
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return 0;
+        return static_cast<long>(cred.pid);
+    }
+
     static bool peerClosed(int fd) {
         pollfd p{fd, POLLRDHUP, 0};
         return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) != 0;
@@ -329,6 +341,7 @@ struct SocketMessageBus::Impl {
     bool post(WindowHandle to, WindowMessage msg) {
         if (to == 0) return false;
         if (windows.count(to)) {
+            msg.senderPid = static_cast<long>(::getpid());
             inbox.push_back(Delivery{to, 0, 0, std::move(msg)});
             scheduleDrain();
             return true;
@@ -345,6 +358,7 @@ struct SocketMessageBus::Impl {
         if (to == 0) return std::nullopt;
         msg.synchronous = true;
         if (auto w = windows.find(to); w != windows.end()) {
+            msg.senderPid = static_cast<long>(::getpid());
             const std::shared_ptr<Handler> handler = w->second.handler;
             return (*handler)(msg);
         }
@@ -477,6 +491,32 @@ WindowHandle SocketMessageBus::findWindow(const std::string& caption) {
             case messages::ConnectResult::Dead:
             case messages::ConnectResult::Unreachable: break;
         }
+    }
+    return 0;
+}
+
+WindowHandle SocketMessageBus::findWindowOf(const std::string& caption, long pid) {
+    Impl& d = *impl_;
+    if (pid <= 0 || !messages::prepareSocketFolder(d.opt.folder, false)) return 0;
+    const long own = static_cast<long>(::getpid());
+    for (const auto& e : messages::listSockets(d.opt.folder)) {
+        if (e.caption != caption) continue;
+        if (d.windows.count(e.handle)) {
+            if (pid == own) return e.handle;
+            continue;
+        }
+        if (auto o = d.outgoing.find(e.handle); o != d.outgoing.end()) {
+            if (Impl::peerClosed(o->second.fd)) {
+                d.closeOutgoing(e.handle);
+                continue;
+            }
+            if (Impl::peerPid(o->second.fd) == pid) return e.handle;
+            continue;
+        }
+        int fd = -1;
+        if (messages::connectSocket(e.path, fd) != messages::ConnectResult::Connected) continue;
+        d.addOutgoing(e.handle, fd);  // kept for the messages that follow
+        if (Impl::peerPid(fd) == pid) return e.handle;
     }
     return 0;
 }

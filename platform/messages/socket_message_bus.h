@@ -14,6 +14,9 @@
 // frame reaches the receiver whole or not at all. When the bus is destroyed,
 // kept frames are still written, waiting at most exitFlushMs.
 //
+// Each message carries the sending process, as the system tells it for the
+// connection (its peer credentials); a window's maker is told the same way.
+//
 // Messages a program sends to one of its own windows do not go through a
 // socket: posts are queued into its own event loop, sends call the handler.
 
@@ -46,6 +49,7 @@ public:
     WindowHandle registerWindow(const std::string& caption, Handler handler) override;
     void unregisterWindow(WindowHandle window) override;
     WindowHandle findWindow(const std::string& caption) override;
+    WindowHandle findWindowOf(const std::string& caption, long pid) override;
     bool postMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) override;
     std::int32_t sendMessage(WindowHandle to, std::uint32_t wParam, std::int32_t lParam) override;
     bool sendCopyData(WindowHandle to, WindowHandle from, std::string_view text) override;

@@ -1,5 +1,6 @@
 #pragma once
-// Processes for tests: records every start instead of starting anything;
+// Processes for tests: records every start instead of starting anything (an
+// owned start too: its child runs, as this process, until it is killed);
 // every program is there except those listed in missing. A run() child ends
 // at once with the exit code and output given in runResult.
 
@@ -7,6 +8,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/system/processes.h"
 
@@ -33,6 +36,11 @@ public:
     void start(const std::string& program, const std::vector<std::string>& args) override {
         starts.push_back(Start{program, args});
     }
+    std::unique_ptr<OwnedProcess> startOwned(const std::string& program,
+                                             const std::vector<std::string>& args) override {
+        starts.push_back(Start{program, args});
+        return std::make_unique<Owned>();
+    }
     bool canStart(const std::string& program) const override { return !missing.contains(program); }
     std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
                                       const Environment& env = {}) override {
@@ -47,6 +55,16 @@ public:
     std::vector<Run> runs;
 
 private:
+    // Stands for a program of this very process: it runs until killed.
+    class Owned final : public OwnedProcess {
+    public:
+        long pid() const override { return static_cast<long>(::getpid()); }
+        bool running() override { return running_; }
+        void kill() override { running_ = false; }
+
+    private:
+        bool running_ = true;
+    };
     class Child final : public ChildProcess {
     public:
         Child(bool started, RunResult r) : started_(started), result_(std::move(r)) {}

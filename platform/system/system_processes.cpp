@@ -1,5 +1,6 @@
 #include "platform/system/system_processes.h"
 
+#include "platform/system/owned_process.h"
 #include "platform/system/spawn.h"
 
 #include <cstdlib>
@@ -30,6 +31,12 @@ std::unique_ptr<ChildProcess> SystemProcesses::run(const std::string& program, c
     const auto path = locate(program);
     if (!path) return std::make_unique<SpawnedChild>();
     return std::make_unique<SpawnedChild>(ExecImage(*path, args, env));
+}
+
+std::unique_ptr<OwnedProcess> SystemProcesses::startOwned(const std::string& program,
+                                                         const std::vector<std::string>& args) {
+    const auto path = locate(program);
+    return startOwnedProcess(path.value_or(std::string()), args);  // no path: never started
 }
 
 SystemProcesses::SystemProcesses() : ownFolder_(ownExecutableFolder()) {}

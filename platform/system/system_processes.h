@@ -7,7 +7,8 @@
 // no quoting and no conversion, so a file name that is not UTF-8 arrives byte
 // for byte (platform/system/spawn.h). Nothing is reported when the program is
 // missing or fails. run() instead keeps the program as a child and reports its
-// end and output.
+// end and output; startOwned() keeps it as a child that never outlives the
+// starter.
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ public:
 
     void start(const std::string& program, const std::vector<std::string>& args) override;
     bool canStart(const std::string& program) const override { return locate(program).has_value(); }
+    // A child that ends with this process (owned_process.h).
+    std::unique_ptr<OwnedProcess> startOwned(const std::string& program,
+                                             const std::vector<std::string>& args) override;
     // A child of this process: it is killed when the ChildProcess goes.
     std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
                                       const Environment& env = {}) override;

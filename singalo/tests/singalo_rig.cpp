@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/core/text.h"
 #include "platform/testing/temp_home.h"
 #include "shared/protocol/captions.h"
@@ -22,6 +24,28 @@ ScreenList twoScreens() {
 void KinoluxStarter::start(const std::string& program, const std::vector<std::string>& args) {
     recording.start(program, args);
     if (program == "Kinolux") kinolux = std::make_unique<Listener>(bus, protocol::caption::Kinolux);
+}
+
+namespace {
+class StandInProcess final : public OwnedProcess {
+public:
+    StandInProcess(KinoluxStarter& starter, const Listener* window) : starter_(starter), window_(window) {}
+    long pid() const override { return static_cast<long>(::getpid()); }
+    bool running() override { return window_ && starter_.kinolux.get() == window_; }
+    void kill() override {
+        if (running()) starter_.kinolux.reset();
+    }
+
+private:
+    KinoluxStarter& starter_;
+    const Listener* window_;
+};
+}  // namespace
+
+std::unique_ptr<OwnedProcess> KinoluxStarter::startOwned(const std::string& program,
+                                                         const std::vector<std::string>& args) {
+    start(program, args);
+    return std::make_unique<StandInProcess>(*this, program == "Kinolux" ? kinolux.get() : nullptr);
 }
 
 UdpReceiver::UdpReceiver() { socket.bind(QHostAddress::LocalHost, 0); }

@@ -34,6 +34,10 @@ using Listener = qb::testing::WindowListener;
 struct KinoluxStarter final : Processes {
     explicit KinoluxStarter(MessageBus& b) : bus(b) {}
     void start(const std::string& program, const std::vector<std::string>& args) override;
+    // A started Kinolux is this process (its stand-in window): it runs while
+    // its stand-in is the one there, and a kill takes the stand-in away.
+    std::unique_ptr<OwnedProcess> startOwned(const std::string& program,
+                                             const std::vector<std::string>& args) override;
     bool canStart(const std::string&) const override { return true; }
     std::unique_ptr<ChildProcess> run(const std::string& program, const std::vector<std::string>& args,
                                       const Environment& env = {}) override {
