@@ -23,9 +23,10 @@ namespace cmd = protocol::singalo_cmd;
 // Message boxes that, while open, let pending messages run once.
 struct NestingDialogs : ScriptedDialogs {
     std::function<void()> whileOpen;
-    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override {
+    int messageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                   int defaultButton) override {
         if (auto f = std::exchange(whileOpen, nullptr)) f();
-        return ScriptedDialogs::messageBox(text, caption, buttons, icon);
+        return ScriptedDialogs::messageBox(text, caption, buttons, icon, defaultButton);
     }
 };
 
