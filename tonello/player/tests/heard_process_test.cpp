@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <system_error>
@@ -174,6 +175,40 @@ Heard listen(const std::vector<double>& mix, const std::vector<Title>& titles) {
     return h;
 }
 
+// A Tonello recorded into home.root + "/mix.raw" by SDL's disk driver, its
+// playlist the titles (each a tone of its own) added through the message
+// socket, then Play (command 13).
+void playParty(const Home& home, const std::vector<Title>& titles, SocketMessageBus& bus,
+               std::unique_ptr<Program>& tonello) {
+    // Page 1 shows at start: an empty page 0 ("A"), the titles on "B".
+    ASSERT_TRUE(createEmptyListFile(home.data() + "/" + listFileName("A")));
+    const std::string page = home.data() + "/" + listFileName("B");
+    ASSERT_TRUE(createEmptyListFile(page));
+    for (const Title& t : titles) {
+        TitleRecord r;
+        r.Interpret = t.artist;
+        r.Titel = "Ton";
+        r.Genre = "Pop";
+        r.Pfad = home.music() + "/" + t.artist + ".wav";
+        ASSERT_TRUE(audiotest::writeWav(r.Pfad, audiotest::sine(t.hz, 0.5, t.seconds)));
+        ASSERT_TRUE(appendTitleRecord(page, r));
+    }
+    QProcessEnvironment env = home.env(QProcessEnvironment::systemEnvironment());
+    env.insert("SDL_AUDIODRIVER", "disk");
+    env.insert("SDL_DISKAUDIOFILE", QString::fromStdString(home.root + "/mix.raw"));
+    env.insert("PATH", "/usr/bin:/bin");
+    tonello = std::make_unique<Program>("Tonello", env);
+    ASSERT_TRUE(tonello->p.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return bus.findWindow(protocol::caption::Orvelia) != 0; }, 15000))
+        << "Tonello did not come up";
+    // The first title of the page, then one down each time: added in order.
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        ASSERT_EQ(qbmsg({"post", "Orvelia", "midi", "177", "96", i == 0 ? "0" : "73"}), 0);
+        ASSERT_EQ(qbmsg({"post", "Orvelia", "midi", "145", "36", "127"}), 0);
+    }
+    ASSERT_EQ(qbmsg({"post", "Orvelia", "13"}), 0);
+}
+
 // Cross-fade 5 s (Tonello's default). Each title is a steady tone of its
 // own; the whole playlist is added through the message socket, then Play
 // (command 13). Every title is heard in turn, the last one for good, and the
@@ -191,36 +226,10 @@ TEST(TonelloHeard, AfterAShortTitleTheNextOneFollowsWithoutSilence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Home home("heard");
-        // Page 1 shows at start: an empty page 0 ("A"), the titles on "B".
-        ASSERT_TRUE(createEmptyListFile(home.data() + "/" + listFileName("A")));
-        const std::string page = home.data() + "/" + listFileName("B");
-        ASSERT_TRUE(createEmptyListFile(page));
-        for (const Title& t : c.titles) {
-            TitleRecord r;
-            r.Interpret = t.artist;
-            r.Titel = "Ton";
-            r.Genre = "Pop";
-            r.Pfad = home.music() + "/" + t.artist + ".wav";
-            ASSERT_TRUE(audiotest::writeWav(r.Pfad, audiotest::sine(t.hz, 0.5, t.seconds)));
-            ASSERT_TRUE(appendTitleRecord(page, r));
-        }
         const std::string disk = home.root + "/mix.raw";
-        QProcessEnvironment env = home.env(QProcessEnvironment::systemEnvironment());
-        env.insert("SDL_AUDIODRIVER", "disk");
-        env.insert("SDL_DISKAUDIOFILE", QString::fromStdString(disk));
-        env.insert("PATH", "/usr/bin:/bin");
-
         SocketMessageBus bus;
-        Program tonello("Tonello", env);
-        ASSERT_TRUE(tonello.p.waitForStarted(5000));
-        ASSERT_TRUE(spinUntil([&] { return bus.findWindow(protocol::caption::Orvelia) != 0; }, 15000))
-            << "Tonello did not come up";
-        // The first title of the page, then one down each time: added in order.
-        for (std::size_t i = 0; i < c.titles.size(); ++i) {
-            ASSERT_EQ(qbmsg({"post", "Orvelia", "midi", "177", "96", i == 0 ? "0" : "73"}), 0);
-            ASSERT_EQ(qbmsg({"post", "Orvelia", "midi", "145", "36", "127"}), 0);
-        }
-        ASSERT_EQ(qbmsg({"post", "Orvelia", "13"}), 0);
+        std::unique_ptr<Program> tonello;
+        ASSERT_NO_FATAL_FAILURE(playParty(home, c.titles, bus, tonello));
 
         // Listen until the last title has sounded for 2 s (or the recording
         // holds far more than the playlist lasts).
@@ -273,6 +282,45 @@ TEST(TonelloHeard, AfterAShortTitleTheNextOneFollowsWithoutSilence) {
         EXPECT_LE(longest * 20, 300) << "silence of " << longest * 20 << " ms ending at "
                                      << (longestEnd - heard.first(0, 0)) * 20 << " ms after the first title";
     }
+}
+
+// The crossfader pulled right after Play (controller 47 on channel 6, as the
+// controller companion forwards it): the next title is ready at once, so the
+// fader starts it, and the bottom releases the first one.
+TEST(TonelloHeard, TheCrossfaderStartsTheNextTitleInTheFirstSecondsAfterPlay) {
+    const std::vector<Title> titles = {{"Aaa", 20, 440}, {"Bbb", 20, 1000}};
+    const Home home("fader");
+    const std::string disk = home.root + "/mix.raw";
+    SocketMessageBus bus;
+    std::unique_ptr<Program> tonello;
+    ASSERT_NO_FATAL_FAILURE(playParty(home, titles, bus, tonello));
+    ASSERT_TRUE(spinUntil([&] { return listen(readMix(disk), titles).first(0, 0) >= 0; }, 10000)) << "A plays";
+    for (const char* position : {"127", "118", "60", "2"})
+        ASSERT_EQ(qbmsg({"post", "Orvelia", "midi", "181", "47", position}), 0);
+    Heard heard;
+    std::int64_t a = -1, b = -1;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        spin(500);
+        heard = listen(readMix(disk), titles);
+        a = heard.first(0, 0);
+        b = heard.first(1, a);
+        const auto windows = static_cast<std::int64_t>(heard.silent.size());
+        if ((b >= 0 && windows >= b + 150) || windows >= a + 500) break;
+    }
+    // Before A's own fade point (15 s): the fader started B.
+    ASSERT_GE(b, 0) << "B is heard";
+    EXPECT_LT((b - a) * 20, 8000) << "B started by the fader, not at A's fade point";
+    ASSERT_GE(static_cast<std::int64_t>(heard.silent.size()), b + 150);
+    // From 1.5 s after B's start (the four fader moves have long arrived),
+    // A is gone and B plays on.
+    int aHeard = 0, bHeard = 0;
+    for (std::int64_t w = b + 75; w < b + 150; ++w) {
+        aHeard += heard.title[0][static_cast<std::size_t>(w)];
+        bHeard += heard.title[1][static_cast<std::size_t>(w)];
+    }
+    EXPECT_EQ(aHeard, 0) << "the bottom released A";
+    EXPECT_EQ(bHeard, 75);
 }
 
 // The Tonello_Preview processes of this home (the binary of this build, HOME
