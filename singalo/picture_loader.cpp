@@ -75,6 +75,13 @@ PictureLoader::Outcome PictureLoader::take(const std::string& path, int width, i
     return Outcome::Pending;
 }
 
+void PictureLoader::recycle(Bitmap frame) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The worker takes the spare for each picture it makes, so the one
+    // swapped out is as a rule empty and nothing is freed here.
+    std::swap(spare_, frame);
+}
+
 void PictureLoader::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
@@ -100,8 +107,13 @@ void PictureLoader::run() {
         Done d{k, false, {}};
         const Bitmap picture = loadPicture(k.path, k.width, k.height);
         if (!picture.empty()) {
-            d.frame = Bitmap(k.width, k.height, clBlack);
-            placePicture(picture, d.frame);
+            lock.lock();
+            Bitmap frame = std::move(spare_);
+            spare_ = Bitmap();
+            lock.unlock();
+            if (frame.width() != k.width || frame.height() != k.height) frame = Bitmap(k.width, k.height, clBlack);
+            placePicture(picture, frame);  // clears it first
+            d.frame = std::move(frame);
             d.ok = true;
         }
         lock.lock();

@@ -49,6 +49,10 @@ public:
     // while it is made or waits (then it is wanted now: asked for first).
     Outcome take(const std::string& path, int width, int height, Bitmap& frame);
 
+    // A frame no longer shown: freed (or its memory used again) by the
+    // worker, so that the user-interface thread never gives a screenful of
+    // memory back to the system itself.
+    void recycle(Bitmap frame);
     // Forget every request and finished frame.
     void clear();
     // Wait until the worker has nothing left to do (tests and benchmarks).
@@ -77,6 +81,7 @@ private:
     std::condition_variable idle_;  // the worker finished a job
     std::deque<Job> queue_;         // guarded by mutex_
     std::vector<Done> done_;        // guarded by mutex_, oldest first
+    Bitmap spare_;                  // guarded by mutex_: a frame to make the next one in
     Key busyKey_;                   // guarded by mutex_: the picture being made
     bool busy_ = false;             // guarded by mutex_
     bool stop_ = false;             // guarded by mutex_

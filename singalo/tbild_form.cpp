@@ -63,8 +63,10 @@ PictureLoader::Outcome TBildForm::bildladen() {
     awaited_.clear();
     if (r == PictureLoader::Outcome::Ready) {
         assert(frame.width() == width() && frame.height() == height());
+        // The oldest frame goes back to the worker, to be made into a later one.
         std::swap(Previous, Next);
-        Next = std::move(frame);
+        std::swap(Next, frame);
+        loader_.recycle(std::move(frame));
     }
     return r;
 }
