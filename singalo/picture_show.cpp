@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/core/regular_file.h"
 #include "platform/media/jpeg_picture.h"
@@ -26,13 +28,56 @@ Bitmap fromQImage(const QImage& image) {
     return out;
 }
 
+std::uint32_t le(std::string_view b, std::size_t at, std::size_t n) {
+    std::uint32_t v = 0;
+    for (std::size_t i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// A bitmap file's size as it declares it, when the file holds the pixels it
+// declares: rows of w × bits per pixel (rounded up to 4 bytes) for each of
+// the |h| rows from the pixel offset on, or for a run-length coded one
+// (4 and 8 bits) the coded size it names. nullopt when it is cut short or its
+// header makes no sense. Rows go bottom-up, or top-down when h < 0.
+std::optional<QSize> wholeBitmapSize(std::string_view b) {
+    constexpr std::size_t kFileHeader = 14;
+    if (b.size() < kFileHeader + 12) return std::nullopt;
+    const std::uint32_t offset = le(b, 10, 4), header = le(b, 14, 4);
+    long long w = 0, h = 0;
+    std::uint32_t bits = 0, compression = 0, coded = 0;
+    if (header == 12) {  // the oldest form: sizes of 16 bits
+        w = le(b, 18, 2), h = le(b, 20, 2), bits = le(b, 24, 2);
+    } else if (header >= 40 && b.size() >= kFileHeader + 40) {
+        w = static_cast<std::int32_t>(le(b, 18, 4)), h = static_cast<std::int32_t>(le(b, 22, 4));
+        bits = le(b, 28, 2), compression = le(b, 30, 4), coded = le(b, 34, 4);
+    } else {
+        return std::nullopt;
+    }
+    h = std::llabs(h);
+    if (w <= 0 || h <= 0 || bits == 0 || bits > 32 || offset < kFileHeader + header || offset > b.size())
+        return std::nullopt;
+    const bool runLength = compression == 1 || compression == 2;
+    const unsigned long long need =
+        runLength ? coded : static_cast<unsigned long long>((w * bits + 31) / 32 * 4) * static_cast<unsigned long long>(h);
+    if ((runLength && coded == 0) || need > b.size() - offset) return std::nullopt;
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
 // Bitmaps and whatever else Qt reads; the size is checked before decoding.
 Bitmap loadWithQt(std::string_view bytes, int maxW, int maxH) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    // Qt reads a top-down bitmap well but gives its height as negative, and
+    // it reads one that is cut short or declares far more than it holds as
+    // a picture with black or undefined parts: bitmaps are measured here.
+    QSize size = reader.size();
+    if (reader.format() == "bmp") {
+        const std::optional<QSize> whole = wholeBitmapSize(bytes);
+        if (!whole) return {};
+        size = *whole;
+    }
     if (!size.isValid() || size.width() > kMaxJpegSide || size.height() > kMaxJpegSide ||
         static_cast<long long>(size.width()) * size.height() > kMaxJpegPixels)
         return {};

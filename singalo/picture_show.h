@@ -15,10 +15,13 @@ namespace qb::singalo {
 // The transitions of the "Bilder" box.
 enum BlendMode { kHart = 0, kBlende = 1, kAusEin = 2 };
 
-// A picture file (JPEG through libjpeg, anything else through Qt's reader:
-// bitmaps) as pixels no larger than maxW × maxH: a larger picture is scaled
-// down to fit whole, keeping its aspect; a smaller one stays as it is. Empty
-// when the file is missing, not a picture, cut off or damaged.
+// A picture file (JPEG through libjpeg, upright by its Exif orientation;
+// anything else through Qt's reader: bitmaps of every common layout, bottom-up
+// or top-down, 1 to 32 bits, run-length coded with 4 or 8 bits) as pixels no
+// larger than maxW × maxH: a larger picture is scaled down to fit whole,
+// keeping its aspect; a smaller one stays as it is. Empty when the file is
+// missing, not a picture, cut off or damaged (a bitmap whose header declares
+// more pixels than the file holds).
 Bitmap loadPicture(const std::string& path, int maxW, int maxH);
 Bitmap loadPictureBytes(std::string_view bytes, int maxW, int maxH);
 

@@ -1,6 +1,8 @@
 #include "singalo/tbild_form.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 
 #include "platform/core/regular_file.h"
 #include "singalo/picture_show.h"
@@ -52,12 +54,21 @@ void TBildForm::setgroesse(int w, int h) {
     resizeFrames();
 }
 
-bool TBildForm::bildladen(const std::string& dname) {
-    const Bitmap picture = loadPicture(dname, width(), height());
-    if (picture.empty()) return false;
-    std::swap(Previous, Next);
-    placePicture(picture, Next);
-    return true;
+void TBildForm::vorladen(const std::string& dname) { loader_.request(dname, width(), height(), false); }
+
+PictureLoader::Outcome TBildForm::bildladen() {
+    Bitmap frame;
+    const PictureLoader::Outcome r = loader_.take(awaited_, width(), height(), frame);
+    if (r == PictureLoader::Outcome::Pending) return r;
+    awaited_.clear();
+    if (r == PictureLoader::Outcome::Ready) {
+        assert(frame.width() == width() && frame.height() == height());
+        // The oldest frame goes back to the worker, to be made into a later one.
+        std::swap(Previous, Next);
+        std::swap(Next, frame);
+        loader_.recycle(std::move(frame));
+    }
+    return r;
 }
 
 void TBildForm::zeichnebild(const std::string& dname, bool verkaufen) {
@@ -66,8 +77,11 @@ void TBildForm::zeichnebild(const std::string& dname, bool verkaufen) {
     Image.setLeft(0);
     Image.setTop(0);
     Image.show();
-    if (bildladen(dname)) {
-        Progress = 0;
+    awaited_ = dname;
+    awaitedStill_ = false;
+    Progress = 0;
+    // Finished ahead: the blend begins; else BlendTimer waits for it.
+    if (bildladen() != PictureLoader::Outcome::Failed) {
         BlendTimer.setInterval(kFirstStepMs);
         BlendTimer.setEnabled(true);
     }
@@ -78,15 +92,36 @@ void TBildForm::zeichnebild(const std::string& dname) {
     BlendTimer.setEnabled(false);
     KaufenLabel.setVisible(false);
     Image.show();
-    if (bildladen(dname)) {
-        Progress = 100;
-        bildmischen(Previous, Next, Image.bitmap(), Blendmodus, Progress);
-        Image.changedPicture();
+    awaited_ = dname;
+    awaitedStill_ = true;
+    switch (bildladen()) {
+        case PictureLoader::Outcome::Ready: zeigen(); break;
+        case PictureLoader::Outcome::Pending:
+            BlendTimer.setInterval(kFirstStepMs);
+            BlendTimer.setEnabled(true);
+            break;
+        case PictureLoader::Outcome::Failed: break;
     }
     if (!visible()) show();
 }
 
+void TBildForm::zeigen() {
+    Progress = 100;
+    bildmischen(Previous, Next, Image.bitmap(), Blendmodus, Progress);
+    Image.changedPicture();
+}
+
 void TBildForm::BlendTimerTimer() {
+    if (!awaited_.empty()) {
+        const bool still = awaitedStill_;
+        const PictureLoader::Outcome r = bildladen();
+        if (r == PictureLoader::Outcome::Pending) return;  // asked again in 10 ms
+        if (r == PictureLoader::Outcome::Failed || still) {
+            BlendTimer.setEnabled(false);
+            if (r == PictureLoader::Outcome::Ready) zeigen();
+            return;
+        }
+    }
     const std::int64_t started = loop_.monotonicMs();
     Progress = Blendmodus != kHart ? Progress + Schrittweite : 100;
     bildmischen(Previous, Next, Image.bitmap(), Blendmodus, Progress);
@@ -108,6 +143,7 @@ void TBildForm::FormMouseMove(int x, int y) {
 
 void TBildForm::stopbild() {
     BlendTimer.setEnabled(false);
+    awaited_.clear();
     KaufenLabel.setVisible(false);
     Image.hide();
     if (!monitorCount || monitorCount() < 2) hide();

@@ -6,13 +6,19 @@
 // picture is shown at once.
 //
 // Frames (previous, next and the mix shown in Image) are screen-sized
-// bitmaps, rows top-down. Everything runs on the user-interface thread.
+// bitmaps, rows top-down. Pictures are decoded and placed by the loader's
+// worker thread (picture_loader.h): the show asks for its next picture a
+// whole pause ahead (vorladen), so that the blend begins at once with the
+// finished frame; a picture not yet finished is waited for by BlendTimer
+// (every 10 ms, without blocking). Every field of this class belongs to the
+// user-interface thread; the worker only sees the loader's own state.
 
 #include <functional>
 #include <string>
 
 #include "platform/controls/controls.h"
 #include "platform/core/event_loop.h"
+#include "singalo/picture_loader.h"
 #include "singalo/second_screen_forms.h"
 
 namespace qb::singalo {
@@ -38,9 +44,12 @@ public:
     void zeichnebild(const std::string& dname, bool verkaufen);
     // A still picture: shown at once, without notice.
     void zeichnebild(const std::string& dname);
-    // The next picture into the frames; false (frames unchanged) when the
-    // file is missing, damaged or no picture.
-    bool bildladen(const std::string& dname);
+    // Ask for the picture file that comes next, ahead of its time.
+    void vorladen(const std::string& dname);
+    // The awaited picture into the frames (Previous = the old Next) when the
+    // loader has it: Ready; Failed (frames unchanged) when the file is
+    // missing, damaged or no picture; Pending while it is being made.
+    PictureLoader::Outcome bildladen();
     void BlendTimerTimer();
     void stopbild();
     void setgroesse(int width, int height) override;
@@ -56,9 +65,15 @@ public:
 
     Bitmap Previous, Next;  // the frames; Image.bitmap() holds the mix
 
+    PictureLoader& loader() { return loader_; }
+
 private:
     void resizeFrames();
+    void zeigen();  // the awaited still picture at once
     EventLoop& loop_;
+    PictureLoader loader_;
+    std::string awaited_;  // the picture file the window waits for ("": none)
+    bool awaitedStill_ = false;
 };
 
 }  // namespace qb::singalo

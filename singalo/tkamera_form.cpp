@@ -24,10 +24,10 @@ void TKameraForm::setgroesse(int width, int height) {
 void TKameraForm::kameraverbinden() {
     kameratrennen();
     if (!camera) return;
-    if (camera->open(source)) {
-        camera->play();
-        connected_ = true;
-    }
+    // Never waits for the camera: one that does not answer leaves the
+    // panel black, and Stop gives it up.
+    camera->openLive(source);
+    connected_ = true;
 }
 
 void TKameraForm::kameratrennen() {

@@ -4,7 +4,8 @@
 // window. The picture comes from a media player of its own that plays the
 // capture device as a stream (the program's main attaches its display to
 // KameraPanel). No device, or a device that refuses the format, leaves the
-// panel black.
+// panel black; so does one that does not answer, without holding up the
+// window: the camera is opened without waiting for it (MediaPlayer::openLive).
 //
 // Everything runs on the user-interface thread.
 
@@ -26,11 +27,12 @@ public:
 
     // The panel to W × (W × 9 div 16), the window to W × H.
     void setgroesse(int width, int height) override;
-    // Connect to the camera and show its picture (nothing is reported when
-    // it cannot: the panel stays black).
+    // Connect to the camera and show its picture as soon as it comes
+    // (nothing is reported when it cannot: the panel stays black).
     void kameraverbinden();
     // Let the camera go (when connected).
     void kameratrennen();
+    // Asked for the camera (whether it answered or not) and not let go since.
     bool connected() const { return connected_; }
 
     // The player of the camera picture (set by the program; none: black).

@@ -1,6 +1,7 @@
 // Singalo's picture show on the main window's side: the next picture every
-// BilderTimer interval (longer for names with "ZX" and a digit), the sale
-// notice on every third picture and the "Bilder" box for the transition.
+// BilderTimer interval (longer for names with "ZX" and a digit), asked for a
+// whole interval ahead, the sale notice on every third picture and the
+// "Bilder" box for the transition.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +68,11 @@ void TWplForm::BilderTimerTimer() {
     const int i = at < 0 || at >= list->count() - 1 ? 0 : at + 1;
     list->setItemIndex(i);
     const std::string path = list->items()[i];
-    if (companions_.bild) companions_.bild->zeichnebild(path, KaufenLabel.visible() && i % 3 == 0);
+    if (companions_.bild) {
+        companions_.bild->zeichnebild(path, KaufenLabel.visible() && i % 3 == 0);
+        // The picture after it is made while this one stays.
+        companions_.bild->vorladen(list->items()[i + 1 < list->count() ? i + 1 : 0]);
+    }
     BilderTimer.setInterval(pictureInterval(path, BilderTimer.interval()));
 }
 

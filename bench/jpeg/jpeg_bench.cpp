@@ -73,8 +73,9 @@ int main() {
     const Bytes real = encode(3000, 3000);
     const Bytes huge = declared(encode(16, 16), 8192, 8192);
     run("cut, declaring 8192 x 8192, box 164", huge, 164, 164);
-    // A progressive picture keeps every coefficient whatever the box: past
-    // the decoder's memory cap it is refused.
+    // A progressive picture keeps every coefficient whatever the box (here
+    // about 190 MB, within the decoder's bound of 320 MiB; beyond it, it would
+    // be refused).
     run("progressive, declaring 8192 x 8192, box 164", declared(encode(16, 16, true), 8192, 8192), 164, 164);
     run("3000 x 3000, box 164", real, 164, 164);
     run("3000 x 3000, no box", real, 0, 0);

@@ -5,6 +5,7 @@
 // MpvPlayer (mpv_player.h) plays through libmpv; VirtualMediaPlayer
 // (testing/) plays in the virtual time of tests. Every call is made on the
 // program's user-interface thread; none of them blocks except open().
+// openLive() and close() never wait for a source that does not answer.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,11 @@ public:
     // opened; then the mode is Open at position 0. False: NotReady, and
     // lastError() says why in a short text.
     virtual bool open(const std::string& path) = 0;
+    // Start a live source (a camera) without waiting for it: returns at once,
+    // and the source plays as soon as it has opened. Until then, and when it
+    // fails, the mode stays NotReady; the player notices the outcome on its
+    // next call. close() gives the source up at any time.
+    virtual void openLive(const std::string& path) = 0;
     virtual void close() = 0;
 
     virtual void play() = 0;         // from Open, Stopped or Paused

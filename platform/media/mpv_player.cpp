@@ -70,6 +70,14 @@ void MpvPlayer::drainEvents() const {
         const mpv_event* e = mpv_wait_event(mpv_, 0);
         if (e->event_id == MPV_EVENT_NONE) return;
         if (e->event_id == MPV_EVENT_PLAYBACK_RESTART) seekTarget_ = -1;
+        if (live_ == Live::Asked && e->event_id == MPV_EVENT_START_FILE) live_ = Live::Started;
+        else if (live_ == Live::Started && e->event_id == MPV_EVENT_FILE_LOADED) {
+            live_ = Live::None;
+            mode_ = MediaMode::Playing;
+            if (afterOpen) afterOpen();
+        } else if (live_ == Live::Started && e->event_id == MPV_EVENT_END_FILE) {
+            live_ = Live::None;
+        }
     }
 }
 
@@ -124,11 +132,35 @@ bool MpvPlayer::open(const std::string& path) {
     return false;
 }
 
+void MpvPlayer::openLive(const std::string& path) {
+    if (!mpv_) return;
+    if (mode_ != MediaMode::NotReady || live_ != Live::None) close();
+    if (beforeOpen) beforeOpen();
+    drainEvents();
+    seekTarget_ = -1;
+    setPaused(false);
+    // Sent without waiting for libmpv's answer: it plays once it has opened.
+    const char* cmd[] = {"loadfile", path.c_str(), "replace", nullptr};
+    if (mpv_command_async(mpv_, 0, cmd) < 0) {
+        error_ = "Die Datei kann nicht geöffnet werden.";
+        return;
+    }
+    error_.clear();
+    live_ = Live::Asked;
+}
+
 void MpvPlayer::close() {
     if (!mpv_) return;
-    setPaused(true);
     const char* cmd[] = {"stop", nullptr};
-    mpv_command(mpv_, cmd);
+    if (live_ != Live::None) {
+        // A live source still opening may not answer: libmpv gives it up
+        // on its own threads, nobody waits for it here.
+        mpv_command_async(mpv_, 0, cmd);
+        live_ = Live::None;
+    } else {
+        setPaused(true);
+        mpv_command(mpv_, cmd);
+    }
     drainEvents();
     seekTarget_ = -1;
     mode_ = MediaMode::NotReady;

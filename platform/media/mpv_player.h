@@ -41,6 +41,7 @@ public:
     MpvPlayer& operator=(const MpvPlayer&) = delete;
 
     bool open(const std::string& path) override;
+    void openLive(const std::string& path) override;
     void close() override;
     void play() override;
     void pause() override;
@@ -81,7 +82,12 @@ private:
 
     MpvOptions options_;
     mpv_handle* mpv_ = nullptr;
-    MediaMode mode_ = MediaMode::NotReady;
+    // Changed by drainEvents when a live source has opened (openLive).
+    mutable MediaMode mode_ = MediaMode::NotReady;
+    // A live source being opened: asked for (loadfile sent), started (libmpv
+    // began with it); none once it opened or failed.
+    enum class Live { None, Asked, Started };
+    mutable Live live_ = Live::None;
     double gain_ = 1.0;
     double aspect_ = 0;
     std::string error_;

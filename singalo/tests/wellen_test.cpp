@@ -382,7 +382,7 @@ TEST(SingaloCamera, PanelIsSixteenByNineAtTheTopAndMusikstopEndsIt) {
     k.source = "av://v4l2:/dev/nothing-here";
     rig.form().KameraToolButton.click();
     EXPECT_TRUE(k.visible());
-    EXPECT_FALSE(k.connected());
+    EXPECT_EQ(camera.mode(), MediaMode::NotReady);
     EXPECT_EQ(rig.dialogs.count(DialogKind::Message), 0);
     rig.form().StopBitBtn.click();
     EXPECT_FALSE(k.visible());

@@ -13,8 +13,9 @@
 // 1280 × 720; "kamera" the camera window on libmpv's test source; "karaoke":
 // the lyrics display with its current line half sung word by word (the
 // middle of "Felder") and a line too long for the screen's width at the
-// karaoke size; "blend": the picture window half-way
-// through a blend, with the sale notice.
+// karaoke size; "blend": the picture window half-way through a blend, with
+// the sale notice; "hochkant": a phone's portrait photo (stored lying on its
+// side, Exif orientation 6) shown upright.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -39,6 +41,7 @@
 #include "platform/qt/qt_screens.h"
 #include "platform/settings/settings_key.h"
 #include "platform/qt/video_display.h"
+#include "platform/media/testing/jpeg_writer.h"
 #include "singalo/singalo_program.h"
 
 namespace {
@@ -74,7 +77,7 @@ struct ToneInput final : qb::singalo::WaveInput {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: qb_singalo_shots main|beamer|marks|announced|oszi4|wolke2|testbild|kamera|karaoke|blend out.png\n");
+        std::fprintf(stderr, "usage: qb_singalo_shots main|beamer|marks|announced|oszi4|wolke2|testbild|kamera|karaoke|blend|hochkant out.png\n");
         return 2;
     }
     const std::string state = argv[1];
@@ -185,6 +188,42 @@ int main(int argc, char** argv) {
             b.Blendpause = 60000;  // stays half-way
             b.zeichnebild(picture(home + "/Karaoke/b.jpg", QColor(20, 60, 200), QColor(20, 160, 200), 800, 600), true);
         });
+    }
+
+    if (state == "hochkant") {
+        // The upright scene: sky, sun, a tree on a meadow, "OBEN" at the top.
+        QImage upright(1200, 1600, QImage::Format_RGB32);
+        QPainter p(&upright);
+        p.fillRect(0, 0, 1200, 1100, QColor(110, 170, 230));
+        p.fillRect(0, 1100, 1200, 500, QColor(70, 150, 60));
+        p.setBrush(QColor(250, 210, 60));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(820, 160, 220, 220);
+        p.setBrush(QColor(110, 70, 40));
+        p.drawRect(560, 800, 80, 420);
+        p.setBrush(QColor(40, 110, 40));
+        p.drawEllipse(400, 480, 400, 420);
+        p.setPen(Qt::white);
+        QFont font("DejaVu Sans", 90, QFont::Bold);
+        p.setFont(font);
+        p.drawText(QRect(0, 40, 1200, 160), Qt::AlignCenter, "OBEN");
+        p.end();
+        // Stored as the phone's sensor saw it: turned a quarter counter-clockwise.
+        qb::mediatest::JpegOptions phone;
+        phone.orientation = 6;
+        const auto bytes = qb::mediatest::encodeJpeg(
+            1600, 1200,
+            [&](int x, int y) {
+                const QRgb c = upright.pixel(1199 - y, x);
+                return std::array<unsigned char, 3>{static_cast<unsigned char>(qRed(c)),
+                                                    static_cast<unsigned char>(qGreen(c)),
+                                                    static_cast<unsigned char>(qBlue(c))};
+            },
+            phone);
+        const std::string path = home + "/Karaoke/telefon.jpg";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        program.BildForm->zeichnebild(path);
     }
 
     int rc = 1;

@@ -11,7 +11,21 @@ namespace {
 
 // A w x h picture of `components` bytes per pixel in colour space `space`;
 // fill writes row y.
-std::vector<unsigned char> encode(int w, int h, int components, J_COLOR_SPACE space, int quality, bool progressive,
+// An APP1 Exif block with one entry in its first directory: the orientation.
+std::vector<unsigned char> exifBlock(int orientation, bool bigEndian) {
+    const auto o = static_cast<unsigned char>(orientation);
+    if (bigEndian)
+        return {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 0x2A, 0, 0, 0, 8,  // header, first directory at 8
+                0, 1,                                                    // one entry
+                0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0,                // orientation, SHORT, 1 value
+                0, 0, 0, 0};                                             // no further directory
+    return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0,
+            1, 0,
+            0x12, 0x01, 3, 0, 1, 0, 0, 0, o, 0, 0, 0,
+            0, 0, 0, 0};
+}
+
+std::vector<unsigned char> encode(int w, int h, int components, J_COLOR_SPACE space, const JpegOptions& options,
                                   bool adobe, const std::function<void(int y, unsigned char* row)>& fill) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -25,10 +39,17 @@ std::vector<unsigned char> encode(int w, int h, int components, J_COLOR_SPACE sp
     c.input_components = components;
     c.in_color_space = space;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_set_quality(&c, options.quality, TRUE);
     if (adobe) c.write_Adobe_marker = TRUE;
-    if (progressive) jpeg_simple_progression(&c);
+    if (options.fullColour)
+        for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    if (options.progressive) jpeg_simple_progression(&c);
+    if (options.orientation > 0) c.write_JFIF_header = FALSE;
     jpeg_start_compress(&c, TRUE);
+    if (options.orientation > 0) {
+        const std::vector<unsigned char> exif = exifBlock(options.orientation, options.bigEndianExif);
+        jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    }
     std::vector<unsigned char> row(static_cast<std::size_t>(w) * static_cast<std::size_t>(components));
     while (c.next_scanline < c.image_height) {
         fill(static_cast<int>(c.next_scanline), row.data());
@@ -45,7 +66,14 @@ std::vector<unsigned char> encode(int w, int h, int components, J_COLOR_SPACE sp
 }  // namespace
 
 std::vector<unsigned char> encodeJpeg(int w, int h, const JpegPixel& pixel, int quality, bool progressive) {
-    return encode(w, h, 3, JCS_RGB, quality, progressive, false, [&](int y, unsigned char* row) {
+    JpegOptions options;
+    options.quality = quality;
+    options.progressive = progressive;
+    return encodeJpeg(w, h, pixel, options);
+}
+
+std::vector<unsigned char> encodeJpeg(int w, int h, const JpegPixel& pixel, const JpegOptions& options) {
+    return encode(w, h, 3, JCS_RGB, options, false, [&](int y, unsigned char* row) {
         for (int x = 0; x < w; ++x) {
             const auto rgb = pixel(x, y);
             for (std::size_t k = 0; k < 3; ++k) row[static_cast<std::size_t>(x) * 3 + k] = rgb[k];
@@ -54,7 +82,9 @@ std::vector<unsigned char> encodeJpeg(int w, int h, const JpegPixel& pixel, int 
 }
 
 std::vector<unsigned char> encodeCmykJpeg(int w, int h, std::array<unsigned char, 4> cmyk) {
-    return encode(w, h, 4, JCS_CMYK, 95, false, true, [&](int, unsigned char* row) {
+    JpegOptions options;
+    options.quality = 95;
+    return encode(w, h, 4, JCS_CMYK, options, true, [&](int, unsigned char* row) {
         for (int x = 0; x < w; ++x)
             for (std::size_t k = 0; k < 4; ++k) row[static_cast<std::size_t>(x) * 4 + k] = cmyk[k];
     });

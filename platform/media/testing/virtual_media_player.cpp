@@ -35,6 +35,10 @@ bool VirtualMediaPlayer::open(const std::string& path) {
     return true;
 }
 
+void VirtualMediaPlayer::openLive(const std::string& path) {
+    if (open(path)) play();
+}
+
 void VirtualMediaPlayer::close() {
     mode_ = MediaMode::NotReady;
     position_ = 0;

@@ -25,6 +25,8 @@ public:
     void addFile(const std::string& path, std::int64_t lengthMs, bool video = true, std::int64_t playsMs = -1);
 
     bool open(const std::string& path) override;
+    // A declared file opens and plays at once; any other stays NotReady.
+    void openLive(const std::string& path) override;
     void close() override;
     void play() override;
     void pause() override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/media/jpeg_picture.h"
+#include "platform/media/testing/jpeg_writer.h"
 
 namespace qb {
 namespace {
@@ -101,6 +102,47 @@ TEST(JpegPicture, AHugeDeclaredSizeCostsOnlyItsBoxOrIsRefused) {
         EXPECT_TRUE(decodeJpeg(declared.data(), declared.size(), 164, 164).empty());
         EXPECT_TRUE(decodeJpeg(declared.data(), declared.size()).empty());
     }
+}
+
+// A photo with a red, green, blue and white quarter (top left, top right,
+// bottom left, bottom right as stored) comes out upright for each Exif
+// orientation, also in a box and with the Exif numbers in either order.
+TEST(JpegPicture, PhotosComeOutUprightByTheirExifOrientation) {
+    constexpr Color R = rgb(255, 0, 0), G = rgb(0, 255, 0), B = rgb(0, 0, 255), W = rgb(255, 255, 255);
+    const auto quarters = [](int x, int y) -> std::array<unsigned char, 3> {
+        if (y < 32) return x < 64 ? std::array<unsigned char, 3>{255, 0, 0} : std::array<unsigned char, 3>{0, 255, 0};
+        return x < 64 ? std::array<unsigned char, 3>{0, 0, 255} : std::array<unsigned char, 3>{255, 255, 255};
+    };
+    const struct {
+        int orientation;
+        Color topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {{0, R, G, B, W}, {1, R, G, B, W}, {2, G, R, W, B}, {3, W, B, G, R}, {4, B, W, R, G},
+                 {5, R, B, G, W}, {6, B, R, W, G}, {7, W, G, B, R}, {8, G, W, R, B}, {9, R, G, B, W}};
+    const auto near = [](Color a, Color b) {
+        return std::abs(redOf(a) - redOf(b)) < 40 && std::abs(greenOf(a) - greenOf(b)) < 40 &&
+               std::abs(blueOf(a) - blueOf(b)) < 40;
+    };
+    for (const auto& c : cases)
+        for (const bool motorola : {false, true})
+            for (const bool boxed : {false, true}) {
+                SCOPED_TRACE(std::to_string(c.orientation) + (motorola ? " MM" : " II") + (boxed ? " box" : ""));
+                mediatest::JpegOptions options;
+                options.orientation = c.orientation;
+                options.bigEndianExif = motorola;
+                options.quality = 95;
+                const auto data = mediatest::encodeJpeg(128, 64, quarters, options);
+                const Bitmap b = decodeJpeg(data.data(), data.size(), boxed ? 40 : 0, boxed ? 40 : 0);
+                const bool upright = c.orientation >= 5 && c.orientation <= 8;
+                const int w = boxed ? (upright ? 20 : 40) : (upright ? 64 : 128);
+                const int h = boxed ? (upright ? 40 : 20) : (upright ? 128 : 64);
+                ASSERT_EQ(b.width(), w);
+                ASSERT_EQ(b.height(), h);
+                const int x0 = w / 8, x1 = w - 1 - w / 8, y0 = h / 8, y1 = h - 1 - h / 8;
+                EXPECT_PRED2(near, b.pixel(x0, y0), c.topLeft);
+                EXPECT_PRED2(near, b.pixel(x1, y0), c.topRight);
+                EXPECT_PRED2(near, b.pixel(x0, y1), c.bottomLeft);
+                EXPECT_PRED2(near, b.pixel(x1, y1), c.bottomRight);
+            }
 }
 
 }  // namespace
