@@ -1,0 +1,33 @@
+#pragma once
+// What Tonello measures once per title: integrated loudness (ITU-R BS.1770,
+// LUFS), true peak (dBTP, 4x oversampled) and tempo (BPM, one decimal).
+// Pure functions of the decoded sound; callable from any thread, no shared state.
+
+#include "platform/audio/pcm.h"
+
+#include <string>
+
+namespace qb::analysis {
+
+struct Analysis {
+    // -inf when the title is silent throughout (nothing above the gate).
+    double lufs = 0.0;
+    // Highest true peak of both channels in dBTP; -inf for digital silence.
+    double truePeakDb = 0.0;
+    // 0 when no steady beat was found.
+    double bpm = 0.0;
+};
+
+// Loudness and true peak of 16-bit stereo frames at the engine's rate.
+void measureLoudness(const Pcm& pcm, Analysis& out);
+
+// Tempo of 16-bit stereo frames at the engine's rate, rounded to 0.1 BPM.
+double measureTempo(const Pcm& pcm);
+
+Analysis analysePcm(const Pcm& pcm);
+
+// Decode (WAV or MPEG audio, by content) and analyse; false when the file
+// cannot be decoded.
+bool analyseFile(const std::string& path, Analysis& out);
+
+}  // namespace qb::analysis
