@@ -1,6 +1,7 @@
 // The life cycle of the main window: creation, activation, the companions'
 // start, the close question with the settings written, and the layout.
 #include "tonello/player/tmplay_form.h"
+#include "tonello/analysis/background_analyser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ TMPlayForm::TMPlayForm(Services& services)
       UBlTimer(*services.loop, "UBlTimer", 100, false),
       PostTimer(*services.loop, "PostTimer", 10000, false),
       RadTimer(*services.loop, "RadTimer", 50, false),
+      AnalyseTimer(*services.loop, "AnalyseTimer", 1000, false),
       svc_(services) {
     designControls();
     designMenus();
@@ -63,6 +65,7 @@ TMPlayForm::TMPlayForm(Services& services)
     connectHelp();
     wirePlaylist();
     connectRemote();
+    AnalyseTimer.onTimer = [this] { AnalyseTimerTimer(); };
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -282,7 +285,8 @@ void TMPlayForm::FormResize() {
     const int w = clientWidth();
     const int h = clientHeight();
     const int half = w / 2;
-    StatusBar1.setPanelWidth(0, w - 110);
+    // The analysis panel, when there, takes its width from the first.
+    StatusBar1.setPanelWidth(0, w - 110 - (StatusBar1.panelCount() > 2 ? StatusBar1.panel(2).width : 0));
     AuswahlGroupBox.setWidth(half - 20);
     PlayerGroupBox.setWidth(half - 20);
     for (ListBox* l : {&DateiListBox, &GenreListBox, &PlayListBox}) {

@@ -29,6 +29,10 @@ class TJNForm;
 class THelpForm;
 }  // namespace qb
 
+namespace qb::analysis {
+class BackgroundAnalyser;
+}  // namespace qb::analysis
+
 namespace qb::tonello {
 
 class TEqForm;
@@ -449,6 +453,18 @@ public:
     // while the remote take-over holds it lowered.
     int RemoteVolumeMemo = 64, RemoteCrossMemo = 10;
     bool RemoteVolumeHeld = false;
+
+    // --- title analysis (tmplay_analysis.cpp) ---
+    // Loudness and tempo of every title, measured in the background from
+    // the program's start on (not in a window made without startAnalysis).
+    // Analyser belongs to the window's thread; its worker owns the rest.
+    void startAnalysis();
+    // After a scan replaced the lists: their titles are the work from now on.
+    void analyseAfterScan();
+    void AnalyseTimerTimer();
+    // Once a second: the progress in the status bar's third panel.
+    Timer AnalyseTimer;
+    std::unique_ptr<analysis::BackgroundAnalyser> Analyser;
 
     // The ten speed buttons that FormResize moves.
     std::array<SpeedButton*, 10> columnButtons();
