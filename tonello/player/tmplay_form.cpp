@@ -2,6 +2,7 @@
 // start, the close question with the settings written, and the layout.
 #include "tonello/player/tmplay_form.h"
 #include "tonello/analysis/background_analyser.h"
+#include "tonello/analysis/level_gain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ TMPlayForm::TMPlayForm(Services& services)
     connectHelp();
     wirePlaylist();
     connectRemote();
-    AnalyseTimer.onTimer = [this] { AnalyseTimerTimer(); };
+    connectAnalysis();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -169,6 +170,9 @@ void TMPlayForm::readSettings() {
     RemoteCrossMemo = s.ueberblend;    // and so does the remote take-over
     Lied = s.lied;
     StartTime = s.start;
+    Lautheit = s.lautheit;
+    Ziellautheit = analysis::clampTarget(s.ziellautheit);
+    refreshLevelGains();
     // The save dialog starts where the open dialog does.
     PlayListSaveDialog.initialDir = PlaylistOpenDialog.initialDir;
     PlayListSaveDialog.fileName = PlaylistOpenDialog.fileName;
@@ -192,6 +196,8 @@ void TMPlayForm::writeSettings() {
     s.anzahl = Anzahl;
     s.lied = Lied;
     s.start = StartTime;
+    s.lautheit = Lautheit;
+    s.ziellautheit = Ziellautheit;
     SettingsKey key(*svc_.settings, kSettingsKey);
     setPlayerSettings(key, s, svc_.loop->now());
     if (eqForm_) eqForm_->storeSettings(key);

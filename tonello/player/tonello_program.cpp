@@ -33,7 +33,6 @@ bool TonelloProgram::start() {
     MPlayForm->setInfoWindows(HelpForm.get(), AboutBox.get());
     MPlayForm->afterClose = [this](Form&) { services.loop->quit(0); };
     MPlayForm->show();
-    MPlayForm->startAnalysis();
     MPlayForm->FormResize();
     return true;
 }
