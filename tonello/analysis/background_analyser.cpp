@@ -127,7 +127,9 @@ void BackgroundAnalyser::runJob(const std::vector<std::string>& listFiles) {
         AnalysisRecord r;
         r.path = path;
         r.stamp = stamp;
-        r.readable = analyseFile(path, r.values);
+        r.readable = analyseFile(path, r.values, &leave_);
+        if (leave_.load(std::memory_order_relaxed))
+            return;  // cut short: measured again by the next job or run
         // Changed while being read: measured again by the next job.
         const std::optional<FileStamp> after = stampOf(path);
         if (after && *after == stamp)

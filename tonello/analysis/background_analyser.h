@@ -34,7 +34,8 @@ class BackgroundAnalyser {
 public:
     // logPath: the log in the data folder ("Analyse.txt"), read by the worker.
     explicit BackgroundAnalyser(std::string logPath);
-    // Ends the worker; waits at most for the title being analysed.
+    // Ends the worker; its measuring stops within one slice of the title
+    // (the decoding of one title still runs to its end).
     ~BackgroundAnalyser();
     BackgroundAnalyser(const BackgroundAnalyser&) = delete;
     BackgroundAnalyser& operator=(const BackgroundAnalyser&) = delete;
@@ -62,7 +63,7 @@ private:
     std::optional<std::vector<std::string>> job_;  // guarded by mutex_
     bool stop_ = false;                            // guarded by mutex_
     // Set (under mutex_) with a new job or the stop; the worker polls it
-    // between titles without the lock. Relaxed: it carries no data, the job
+    // between titles and inside the measuring, without the lock. Relaxed: it carries no data, the job
     // itself is handed over under mutex_.
     std::atomic<bool> leave_{false};
     // Display-only counters, relaxed: the window shows whatever it reads.

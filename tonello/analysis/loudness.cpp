@@ -11,7 +11,7 @@
 
 namespace qb::analysis {
 
-void measureLoudness(const Pcm& pcm, Analysis& out) {
+void measureLoudness(const Pcm& pcm, Analysis& out, const std::atomic<bool>* cancel) {
     const double minusInf = -std::numeric_limits<double>::infinity();
     out.lufs = minusInf;
     out.truePeakDb = minusInf;
@@ -22,6 +22,8 @@ void measureLoudness(const Pcm& pcm, Analysis& out) {
     constexpr std::int64_t kSlice = 1 << 16;
     const std::int64_t frames = pcm.frames();
     for (std::int64_t at = 0; at < frames; at += kSlice) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+            break;
         const std::int64_t n = std::min(kSlice, frames - at);
         ebur128_add_frames_short(st, pcm.samples.data() + at * 2, static_cast<size_t>(n));
     }

@@ -37,7 +37,7 @@ constexpr double kFastest = 200.0;
 // Below this normalised correlation there is no steady beat.
 constexpr double kMinStrength = 0.15;
 
-std::vector<double> onsetCurve(const Pcm& pcm) {
+std::vector<double> onsetCurve(const Pcm& pcm, const std::atomic<bool>* cancel) {
     std::vector<double> curve;
     aubio_pvoc_t* pv = new_aubio_pvoc(kWindow, kHop);
     aubio_specdesc_t* sd = new_aubio_specdesc("energy", kWindow);
@@ -48,6 +48,8 @@ std::vector<double> onsetCurve(const Pcm& pcm) {
         const std::int64_t frames = pcm.frames();
         curve.reserve(static_cast<std::size_t>(frames / kHop + 1));
         for (std::int64_t at = 0; at + kHop <= frames; at += kHop) {
+            if (cancel != nullptr && (at & 0xFFFF) == 0 && cancel->load(std::memory_order_relaxed))
+                break;
             const std::int16_t* s = pcm.samples.data() + at * 2;
             for (unsigned i = 0; i < kHop; ++i)
                 in->data[i] = static_cast<smpl_t>((s[2 * i] + s[2 * i + 1]) * (0.5 / 32768.0));
@@ -82,8 +84,8 @@ std::vector<double> onsetsOnly(const std::vector<double>& c) {
 
 }  // namespace
 
-double measureTempo(const Pcm& pcm) {
-    const std::vector<double> d = onsetsOnly(onsetCurve(pcm));
+double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel) {
+    const std::vector<double> d = onsetsOnly(onsetCurve(pcm, cancel));
     const double minLag = 60.0 / kFastest / kHopSeconds;
     const double maxLag = 60.0 / kSlowest / kHopSeconds;
     const auto maxAcf = static_cast<std::size_t>(std::ceil(4.0 * maxLag)) + 2;
@@ -148,18 +150,18 @@ double measureTempo(const Pcm& pcm) {
     return std::round(600.0 / (refined * kHopSeconds)) / 10.0;
 }
 
-Analysis analysePcm(const Pcm& pcm) {
+Analysis analysePcm(const Pcm& pcm, const std::atomic<bool>* cancel) {
     Analysis a;
-    measureLoudness(pcm, a);
-    a.bpm = measureTempo(pcm);
+    measureLoudness(pcm, a, cancel);
+    a.bpm = measureTempo(pcm, cancel);
     return a;
 }
 
-bool analyseFile(const std::string& path, Analysis& out) {
+bool analyseFile(const std::string& path, Analysis& out, const std::atomic<bool>* cancel) {
     Pcm pcm;
     if (!decodeFile(path, pcm))
         return false;
-    out = analysePcm(pcm);
+    out = analysePcm(pcm, cancel);
     return true;
 }
 

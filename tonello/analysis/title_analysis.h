@@ -5,6 +5,7 @@
 
 #include "platform/audio/pcm.h"
 
+#include <atomic>
 #include <string>
 
 namespace qb::analysis {
@@ -18,16 +19,19 @@ struct Analysis {
     double bpm = 0.0;
 };
 
+// cancel (may be null): when it turns true the measuring stops soon, and the
+// result is then incomplete (the caller, who set it, throws it away).
+
 // Loudness and true peak of 16-bit stereo frames at the engine's rate.
-void measureLoudness(const Pcm& pcm, Analysis& out);
+void measureLoudness(const Pcm& pcm, Analysis& out, const std::atomic<bool>* cancel = nullptr);
 
 // Tempo of 16-bit stereo frames at the engine's rate, rounded to 0.1 BPM.
-double measureTempo(const Pcm& pcm);
+double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel = nullptr);
 
-Analysis analysePcm(const Pcm& pcm);
+Analysis analysePcm(const Pcm& pcm, const std::atomic<bool>* cancel = nullptr);
 
 // Decode (WAV or MPEG audio, by content) and analyse; false when the file
 // cannot be decoded.
-bool analyseFile(const std::string& path, Analysis& out);
+bool analyseFile(const std::string& path, Analysis& out, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qb::analysis
