@@ -187,6 +187,18 @@ bool AudioEngine::setVolume(StreamHandle h, float volume) {
     return true;
 }
 
+bool AudioEngine::setLevelGain(StreamHandle h, float gain) {
+    Voice* v = voiceOf(h);
+    if (!v || std::isnan(gain)) return false;
+    v->setLevelGain(std::clamp(gain, 0.0f, Voice::kMaxLevelGain));
+    return true;
+}
+
+float AudioEngine::levelGain(StreamHandle h) const {
+    Voice* v = voiceOf(h);
+    return v ? v->levelGain() : -1.0f;
+}
+
 float AudioEngine::volume(StreamHandle h) const {
     Voice* v = voiceOf(h);
     return v ? v->volume() : -1.0f;

@@ -117,6 +117,11 @@ public:
     bool setVolume(StreamHandle h, float volume);
     // The stream's volume; -1 for an unknown handle.
     float volume(StreamHandle h) const;
+    // The title's own gain on top of the volume, linear 0..16 (clamped),
+    // ramped like the volume; false for an unknown handle or not a number.
+    bool setLevelGain(StreamHandle h, float gain);
+    // The title's own gain; -1 for an unknown handle.
+    float levelGain(StreamHandle h) const;
 
     // --- equalizer ---
     // Add a peaking equalizer band to the stream. 0 when the

@@ -85,7 +85,7 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
     }
 
     const int bands = refreshBands();
-    const float target = clampVolume(volume_.load());
+    const float target = clampVolume(volume_.load()) * levelGain_.load();
     if (fade_ <= 0.0f) vol_ = target;  // silent: no ramp needed
 
     // While paused or stopped the last few milliseconds fade out from where

@@ -45,6 +45,11 @@ public:
     StreamState state() const { return static_cast<StreamState>(state_.load()); }
     void setVolume(float v) { volume_.store(v); }
     float volume() const { return volume_.load(); }
+    // A gain of the title itself (0..kMaxLevelGain), applied with the
+    // volume: the player's equal loudness; 1.0 leaves the title as it is.
+    static constexpr float kMaxLevelGain = 16.0f;
+    void setLevelGain(float g) { levelGain_.store(g); }
+    float levelGain() const { return levelGain_.load(); }
     // Ask the audio thread to continue from frame (0..frames()).
     void seek(std::int64_t frame) {
         sound_->want(frame);
@@ -97,6 +102,7 @@ private:
 
     std::atomic<int> state_{static_cast<int>(StreamState::Stopped)};
     std::atomic<float> volume_{1.0f};
+    std::atomic<float> levelGain_{1.0f};
     std::atomic<std::int64_t> seekTo_{-1};
     std::atomic<std::int64_t> position_{0};
     std::atomic<int> bandCount_{0};

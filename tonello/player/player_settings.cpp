@@ -28,6 +28,8 @@ const std::vector<PlayerSettingRow> kPlayerSettingRows = {
     {"Anzahl", &S::anzahl, 0},
     {"Lied", &S::lied, "", 255},
     {"Start", &S::start, 0.0},
+    {"Lautheit", &S::lautheit, false},
+    {"Ziellautheit", &S::ziellautheit, -14},
 };
 
 namespace {

@@ -34,6 +34,8 @@ struct PlayerSettings {
     int anzahl;
     std::string lied;
     double start;  // date-time the last started title began
+    bool lautheit;     // equal loudness of the decks ("Lautheit angleichen")
+    int ziellautheit;  // its target in LUFS (-23..-8)
 };
 
 // One stored value: its name in the key, the field it fills (whose type is the

@@ -131,6 +131,7 @@ bool TMPlayForm::LoadDeck(const std::string& path) {
     }
     // 4.
     Prepared.stream = file.empty() ? 0 : audio.createStream(file);
+    if (Prepared.stream) applyLevelGain(Prepared.stream, path);
     if (Prepared.stream) Prepared.lengthMs = streamMs(audio, Prepared.stream, audio.lengthBytes(Prepared.stream));
     else deckError("Error creating stream!");
     // 5. Two places after the current deck: neither playing nor fading,

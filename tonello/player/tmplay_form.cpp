@@ -1,6 +1,8 @@
 // The life cycle of the main window: creation, activation, the companions'
 // start, the close question with the settings written, and the layout.
 #include "tonello/player/tmplay_form.h"
+#include "tonello/analysis/background_analyser.h"
+#include "tonello/analysis/level_gain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,7 @@ TMPlayForm::TMPlayForm(Services& services)
       UBlTimer(*services.loop, "UBlTimer", 100, false),
       PostTimer(*services.loop, "PostTimer", 10000, false),
       RadTimer(*services.loop, "RadTimer", 50, false),
+      AnalyseTimer(*services.loop, "AnalyseTimer", 1000, false),
       svc_(services) {
     designControls();
     designMenus();
@@ -65,6 +68,7 @@ TMPlayForm::TMPlayForm(Services& services)
     connectHelp();
     wirePlaylist();
     connectRemote();
+    connectAnalysis();
 }
 
 TMPlayForm::~TMPlayForm() {
@@ -178,6 +182,9 @@ void TMPlayForm::readSettings() {
     RemoteCrossMemo = s.ueberblend;    // and so does the remote take-over
     Lied = s.lied;
     StartTime = s.start;
+    Lautheit = s.lautheit;
+    Ziellautheit = analysis::clampTarget(s.ziellautheit);
+    refreshLevelGains();
     // The save dialog starts where the open dialog does.
     PlayListSaveDialog.initialDir = PlaylistOpenDialog.initialDir;
     PlayListSaveDialog.fileName = PlaylistOpenDialog.fileName;
@@ -201,6 +208,8 @@ void TMPlayForm::writeSettings() {
     s.anzahl = Anzahl;
     s.lied = Lied;
     s.start = StartTime;
+    s.lautheit = Lautheit;
+    s.ziellautheit = Ziellautheit;
     SettingsKey key(*svc_.settings, kSettingsKey);
     setPlayerSettings(key, s, svc_.loop->now());
     if (eqForm_) eqForm_->storeSettings(key);
@@ -298,7 +307,8 @@ void TMPlayForm::FormResize() {
     const int w = clientWidth();
     const int h = clientHeight();
     const int half = w / 2;
-    StatusBar1.setPanelWidth(0, w - 110);
+    // The analysis panel, when there, takes its width from the first.
+    StatusBar1.setPanelWidth(0, w - 110 - (StatusBar1.panelCount() > 2 ? StatusBar1.panel(2).width : 0));
     AuswahlGroupBox.setWidth(half - 20);
     PlayerGroupBox.setWidth(half - 20);
     for (ListBox* l : {&DateiListBox, &GenreListBox, &PlayListBox}) {

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/services.h"
 #include "platform/messages/message_bus.h"
 #include "shared/protocol/command_lines.h"
+#include "tonello/analysis/analysis_store.h"
 #include "tonello/player/decks.h"
 #include "tonello/player/player_settings.h"
 
@@ -28,6 +31,10 @@ namespace qb {
 class TJNForm;
 class THelpForm;
 }  // namespace qb
+
+namespace qb::analysis {
+class BackgroundAnalyser;
+}  // namespace qb::analysis
 
 namespace qb::tonello {
 
@@ -333,6 +340,10 @@ public:
     MenuItem TakeoverItem{&OptionenItem, "TakeoverItem", "&Takeover"};
     MenuItem SoundkarteItem{&OptionenItem, "SoundkarteItem", "&Soundkarte"};
     MenuItem EqualizerItem{&OptionenItem, "EqualizerItem", "Equalizer", "Ctrl+E"};
+    MenuItem OptSep2{&OptionenItem, "OptSep2", "-"};
+    MenuItem LautheitItem{&OptionenItem, "LautheitItem", "Lautheit angleichen"};
+    MenuItem ZiellautheitItem{&OptionenItem, "ZiellautheitItem", "Ziellautheit"};
+    std::vector<std::unique_ptr<MenuItem>> ZielItems;  // -23 .. -8 LUFS, radio items
 
     MenuItem HilfeItem{&MainMenu1, "HilfeItem", "&Hilfe"};
     MenuItem HelpInhaltItem{&HilfeItem, "HelpInhaltItem", "&Inhalt"};
@@ -386,6 +397,8 @@ public:
     Label InterpretLabel{&PlayerGroupBox, "InterpretLabel"};
     Label AlbumLabel{&PlayerGroupBox, "AlbumLabel"};
     Label JahrLabel{&PlayerGroupBox, "JahrLabel"};
+    // Tempo and loudness of the titles on the decks (tmplay_analysis.cpp).
+    Label DeckAnalyseLabel{&PlayerGroupBox, "DeckAnalyseLabel"};
     ScrollBar UeberblendScrollBar{&PlayerGroupBox, "UeberblendScrollBar"};
     Label UeberblendLabel{&PlayerGroupBox, "UeberblendLabel", " 5.0 Sek"};
     TrackBar LsTrackBar{&PlayerGroupBox, "LsTrackBar"};
@@ -453,6 +466,33 @@ public:
     // while the remote take-over holds it lowered.
     int RemoteVolumeMemo = 64, RemoteCrossMemo = 10;
     bool RemoteVolumeHeld = false;
+
+    // --- title analysis (tmplay_analysis.cpp) ---
+    // Loudness and tempo of every title, measured in the background from
+    // the program's start on (not in a window made without startAnalysis).
+    // Analyser belongs to the window's thread; its worker owns the rest.
+    void startAnalysis();
+    // After a scan replaced the lists: their titles are the work from now on.
+    void analyseAfterScan();
+    void AnalyseTimerTimer();
+    // Once a second: the progress in the status bar's third panel.
+    Timer AnalyseTimer;
+    std::unique_ptr<analysis::BackgroundAnalyser> Analyser;
+    // Equal loudness ("Lautheit", "Ziellautheit"): each deck's title at the
+    // target, on top of volume, cross-fade and equalizer.
+    bool Lautheit = false;
+    int Ziellautheit = -14;
+    void LautheitItemClick();
+    void ZielItemClick(int lufs);
+    // Called as a deck's stream is made: the title's analysis is looked up
+    // (one stat) and its gain set.
+    void applyLevelGain(StreamHandle h, const std::string& path);
+    void refreshLevelGains();
+    // The analysis of each stream's title as it was made (empty: none).
+    std::map<StreamHandle, std::optional<analysis::AnalysisRecord>> StreamTitles;
+    // " 128.0 BPM  -9.2 LUFS" for a record, "" without one.
+    static std::string analysisText(const std::optional<analysis::AnalysisRecord>& r);
+    void connectAnalysis();
 
     // The ten speed buttons that FormResize moves.
     std::array<SpeedButton*, 10> columnButtons();

@@ -154,6 +154,7 @@ void TMPlayForm::FileSearchItemClick() {
         PrepareNext();
         // 8. The preview reads the list files again.
         protocol::postTo(*svc_.messages, protocol::caption::Preview, protocol::preview_cmd::ReloadLists);
+        analyseAfterScan();
     }
 
     if (CloseAfterScan) {

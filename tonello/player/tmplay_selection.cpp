@@ -19,6 +19,7 @@
 #include "tonello/library/title_page.h"
 #include "tonello/library/title_search.h"
 #include "tonello/player/tmplay_form.h"
+#include "tonello/analysis/background_analyser.h"
 
 namespace qb::tonello {
 
@@ -216,7 +217,8 @@ void TMPlayForm::SuchButtonClick() {
 void TMPlayForm::DateiListBoxClick() {
     const int i = DateiListBox.itemIndex();
     if (i < 0) return;
-    StatusBar1.setPanelText(0, std::string(titleItemPath(DateiListBox.items()[i])));
+    const std::string path(titleItemPath(DateiListBox.items()[i]));
+    StatusBar1.setPanelText(0, path + analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt));
 }
 
 void TMPlayForm::DateiListBoxMouseDown(MouseButton button, ShiftState, int x, int y) {

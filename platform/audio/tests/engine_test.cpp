@@ -157,6 +157,26 @@ TEST(AudioEngine, VolumeScalesAtOnceAndWithoutAJump) {
     EXPECT_FALSE(rig.engine->setVolume(h, std::nanf("")));
 }
 
+TEST(AudioEngine, LevelGainActsOnTopOfTheVolumeAndMayRaise) {
+    EngineRig rig;
+    ASSERT_TRUE(rig.engine->init(-1));
+    const StreamHandle h = rig.stream(sine(1000, 0.2, 2.0), "s.wav");
+    ASSERT_TRUE(rig.engine->play(h));
+    rig.loop.advance(100);
+    const double plain = rms(rig.heard(2205, 2205));
+    ASSERT_TRUE(rig.engine->setLevelGain(h, 2.0f));
+    ASSERT_TRUE(rig.engine->setVolume(h, 0.5f));
+    rig.loop.advance(100);
+    EXPECT_NEAR(rms(rig.heard(4410 + kRamp, 4410 - kRamp)) / plain, 1.0, 0.001);
+    ASSERT_TRUE(rig.engine->setVolume(h, 1.0f));
+    rig.loop.advance(100);
+    EXPECT_NEAR(rms(rig.heard(8820 + kRamp, 4410 - kRamp)) / plain, 2.0, 0.002) << "above the volume's full";
+    EXPECT_TRUE(rig.engine->setLevelGain(h, 100.0f));
+    EXPECT_FLOAT_EQ(rig.engine->levelGain(h), Voice::kMaxLevelGain);
+    EXPECT_FALSE(rig.engine->setLevelGain(h, std::nanf("")));
+    EXPECT_FALSE(rig.engine->setLevelGain(0, 1.0f));
+}
+
 TEST(AudioEngine, AStreamStartedAtVolumeZeroMakesNoBlip) {
     EngineRig rig;
     ASSERT_TRUE(rig.engine->init(-1));

@@ -64,7 +64,8 @@ TEST(TonelloClose, JaWritesEveryValueWithItsTypeAndEnds) {
         {"Start", Type::Binary},      {"Datum", Type::String},       {"EqTop", Type::Dword},
         {"EqLeft", Type::Dword},      {"EqEin", Type::Dword},        {"Eq80", Type::Dword},
         {"Eq250", Type::Dword},       {"Eq1k", Type::Dword},         {"Eq4k", Type::Dword},
-        {"Eq15k", Type::Dword},       {"PreviewSD", Type::String}};
+        {"Eq15k", Type::Dword},       {"PreviewSD", Type::String},   {"Lautheit", Type::Dword},
+        {"Ziellautheit", Type::Dword}};
     for (const auto& [name, type] : table) {
         auto it = v.find(name);
         ASSERT_NE(it, v.end()) << name;

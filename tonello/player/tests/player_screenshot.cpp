@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
     if (!program.start()) return 1;
     qb::tonello::TMPlayForm& form = *program.MPlayForm;
     view.show(form);
+    // Loudness and tempo measured in the background, equal loudness on: the
+    // titles go on the decks once measured (3 s), so their values show.
+    form.startAnalysis();
+    form.LautheitItem.click();
     int page = -1;
     for (std::size_t i = 0; i < form.PageTable.size(); ++i)
         if (form.PageTable[i] == qb::listFileName("2_Party")) page = static_cast<int>(i);
@@ -129,14 +133,16 @@ int main(int argc, char** argv) {
         form.PlayListBox.items().add(std::string(qb::titleItemWithoutPath(item)));
         form.PrepareNext();
     };
-    addToPlaylist(0);
-    addToPlaylist(1);
     int rc = 0;
     // The first title is 17 s long; the second is prepared ten seconds after
-    // it started and fades in from 12 s on (5 s before the end); at 14 s both
-    // play.
-    qb::singleShot(loop, 500, [&] { form.PlayItemClick(); });
-    qb::singleShot(loop, 14500, [&] {
+    // it started and fades in from 12 s on (5 s before the end); 14 s after the
+    // start (at 17 s) both play.
+    qb::singleShot(loop, 3000, [&] {
+        addToPlaylist(0);
+        addToPlaylist(1);
+        form.PlayItemClick();
+    });
+    qb::singleShot(loop, 17000, [&] {
         if (!grab(view, form, argv[1])) rc = 1;
         addToPlaylist(2);
         form.TakeoverItem.click();

@@ -1,0 +1,168 @@
+// Tempo from aubio's spectral energy curve (phase vocoder and spectral
+// descriptor "energy"; its rises are the onsets). aubio's own beat tracker
+// settles on a third, half or quarter of the tempo for plain four-to-the-floor
+// patterns above 120 BPM (measured: 128 -> 42.6, 140 -> 35, 174 -> 87), and
+// finds "beats" in a steady tone, so the tempo is read from the onset curve's
+// autocorrelation instead:
+//  - each beat period from 60 to 200 BPM is scored by the curve's
+//    correlation at one to four periods;
+//  - the shortest period scoring near the best wins: half the tempo scores as
+//    high as the tempo itself, double the tempo only scores high when the
+//    off-beats are as strong as the beats (then the music is that fast);
+//  - the period is refined at the farthest multiple that still fits the
+//    window (one hop is 11.6 ms, about 3 BPM at 174 BPM; over eight beats it
+//    is an eighth of that, interpolated finer still).
+// The energy curve, not the spectral flux: the flux weighs a hi-hat as much
+// as a kick drum, so straight eighths on the hi-hat read as double tempo
+// (measured: 70 -> 140.1, 90 -> 179.9); the energy follows kick and snare.
+
+#include "tonello/analysis/title_analysis.h"
+
+#include "platform/audio/decode_file.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qb::analysis {
+namespace {
+
+constexpr unsigned kHop = 512;
+constexpr unsigned kWindow = 1024;
+constexpr double kHopSeconds = static_cast<double>(kHop) / kEngineRate;
+constexpr double kSlowest = 60.0;
+constexpr double kFastest = 200.0;
+// Below this normalised correlation there is no steady beat.
+constexpr double kMinStrength = 0.15;
+
+std::vector<double> onsetCurve(const Pcm& pcm, const std::atomic<bool>* cancel) {
+    std::vector<double> curve;
+    aubio_pvoc_t* pv = new_aubio_pvoc(kWindow, kHop);
+    aubio_specdesc_t* sd = new_aubio_specdesc("energy", kWindow);
+    fvec_t* in = new_fvec(kHop);
+    cvec_t* spec = new_cvec(kWindow);
+    fvec_t* out = new_fvec(1);
+    if (pv != nullptr && sd != nullptr && in != nullptr && spec != nullptr && out != nullptr) {
+        const std::int64_t frames = pcm.frames();
+        curve.reserve(static_cast<std::size_t>(frames / kHop + 1));
+        for (std::int64_t at = 0; at + kHop <= frames; at += kHop) {
+            if (cancel != nullptr && (at & 0xFFFF) == 0 && cancel->load(std::memory_order_relaxed))
+                break;
+            const std::int16_t* s = pcm.samples.data() + at * 2;
+            for (unsigned i = 0; i < kHop; ++i)
+                in->data[i] = static_cast<smpl_t>((s[2 * i] + s[2 * i + 1]) * (0.5 / 32768.0));
+            aubio_pvoc_do(pv, in, spec);
+            aubio_specdesc_do(sd, spec, out);
+            curve.push_back(static_cast<double>(out->data[0]));
+        }
+    }
+    if (out != nullptr) del_fvec(out);
+    if (spec != nullptr) del_cvec(spec);
+    if (in != nullptr) del_fvec(in);
+    if (sd != nullptr) del_aubio_specdesc(sd);
+    if (pv != nullptr) del_aubio_pvoc(pv);
+    return curve;
+}
+
+// Above a moving mean of about a third of a second, half-wave rectified: the
+// onsets stand out, slow swells of level do not.
+std::vector<double> onsetsOnly(const std::vector<double>& c) {
+    const std::size_t half = 16;
+    std::vector<double> d(c.size(), 0.0);
+    double sum = 0.0;
+    std::size_t lo = 0, hi = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        while (hi < c.size() && hi <= i + half) sum += c[hi++];
+        while (lo + half < i) sum -= c[lo++];
+        const double mean = sum / static_cast<double>(hi - lo);
+        d[i] = std::max(0.0, c[i] - mean);
+    }
+    return d;
+}
+
+}  // namespace
+
+double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel) {
+    const std::vector<double> d = onsetsOnly(onsetCurve(pcm, cancel));
+    const double minLag = 60.0 / kFastest / kHopSeconds;
+    const double maxLag = 60.0 / kSlowest / kHopSeconds;
+    const auto maxAcf = static_cast<std::size_t>(std::ceil(4.0 * maxLag)) + 2;
+    if (d.size() < 2 * maxAcf)
+        return 0.0;
+    std::vector<double> r(maxAcf + 1, 0.0);
+    for (std::size_t lag = 0; lag <= maxAcf; ++lag) {
+        double s = 0.0;
+        for (std::size_t i = lag; i < d.size(); ++i)
+            s += d[i] * d[i - lag];
+        r[lag] = s / static_cast<double>(d.size() - lag);
+    }
+    if (r[0] <= 0.0)
+        return 0.0;
+    const double r0 = r[0];
+    for (double& v : r) v /= r0;
+    auto near = [&](double lag) {
+        const auto c = static_cast<std::size_t>(std::lround(lag));
+        double m = 0.0;
+        for (std::size_t k = c - 1; k <= c + 1 && k <= maxAcf; ++k) m = std::max(m, r[k]);
+        return m;
+    };
+    auto score = [&](double lag) { return (near(lag) + near(2 * lag) + near(3 * lag) + near(4 * lag)) / 4.0; };
+    // Score on a grid of a tenth of a hop.
+    std::vector<double> lags, scores;
+    for (double lag = minLag; lag <= maxLag; lag += 0.1) {
+        lags.push_back(lag);
+        scores.push_back(score(lag));
+    }
+    const double best = *std::max_element(scores.begin(), scores.end());
+    if (best < kMinStrength)
+        return 0.0;
+    double period = 0.0;
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (scores[i] >= 0.8 * best) {
+            // The top of this hill of scores.
+            std::size_t j = i;
+            while (j + 1 < scores.size() && scores[j + 1] >= scores[j]) ++j;
+            period = lags[j];
+            break;
+        }
+    }
+    // Refine: the correlation's peak near the period, interpolated by a
+    // parabola through its neighbours, then near twice, four times ... that
+    // period while it fits, each step starting from the last.
+    auto peakNear = [&](double lag) {
+        const auto c = static_cast<std::size_t>(std::lround(lag));
+        std::size_t peak = c;
+        for (std::size_t j = c - 2; j <= c + 2 && j < maxAcf; ++j)
+            if (r[j] > r[peak]) peak = j;
+        double at = static_cast<double>(peak);
+        if (peak > 0 && peak < maxAcf) {
+            const double a = r[peak - 1], b = r[peak], e = r[peak + 1];
+            const double den = a - 2 * b + e;
+            if (den < 0.0) at += 0.5 * (a - e) / den;
+        }
+        return at;
+    };
+    double refined = peakNear(period);
+    for (int m = 2; m * refined + 3.0 < static_cast<double>(maxAcf); m *= 2)
+        refined = peakNear(m * refined) / m;
+    return std::round(600.0 / (refined * kHopSeconds)) / 10.0;
+}
+
+Analysis analysePcm(const Pcm& pcm, const std::atomic<bool>* cancel) {
+    Analysis a;
+    measureLoudness(pcm, a, cancel);
+    a.bpm = measureTempo(pcm, cancel);
+    return a;
+}
+
+bool analyseFile(const std::string& path, Analysis& out, const std::atomic<bool>* cancel) {
+    Pcm pcm;
+    if (!decodeFile(path, pcm))
+        return false;
+    out = analysePcm(pcm, cancel);
+    return true;
+}
+
+}  // namespace qb::analysis

@@ -1,0 +1,101 @@
+// Loudness and true peak of signals whose values are known from BS.1770 and
+// EBU Tech 3341 (a 1 kHz stereo sine at L dBFS reads L LUFS), and the shell
+// command around the analysis.
+
+#include "tonello/analysis/title_analysis.h"
+#include "platform/audio/testing/wav_writer.h"
+#include "platform/testing/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+namespace qb::analysis {
+namespace {
+
+Pcm toPcm(const audiotest::Signal& s) {
+    Pcm pcm;
+    pcm.samples.reserve(s.samples.size());
+    for (float x : s.samples)
+        pcm.samples.push_back(static_cast<std::int16_t>(std::lround(x * 32767.0f)));
+    return pcm;
+}
+
+TEST(Loudness, SineAtKnownLevelReadsThatLevel) {
+    struct Case { double dbfs; };
+    for (const Case c : {Case{-30.0}, Case{-23.0}, Case{-14.0}, Case{-6.0}}) {
+        SCOPED_TRACE(c.dbfs);
+        const double amp = std::pow(10.0, c.dbfs / 20.0);
+        Analysis a;
+        measureLoudness(toPcm(audiotest::sine(1000.0, amp, 10.0)), a);
+        EXPECT_NEAR(a.lufs, c.dbfs, 0.1);
+        EXPECT_NEAR(a.truePeakDb, c.dbfs, 0.2);
+    }
+}
+
+TEST(Loudness, TruePeakSeesThePeakBetweenSamples) {
+    // A quarter of the rate at 45 degrees: every sample is at 0.707 of the
+    // wave's peak, so the sample peak is 3 dB below the true peak.
+    const double amp = 0.5;
+    const auto s = audiotest::makeSignal(44100, 2, 44100 * 5, [&](std::int64_t i, int) {
+        return static_cast<float>(amp * std::sin(std::numbers::pi / 2.0 * static_cast<double>(i) + std::numbers::pi / 4.0));
+    });
+    Analysis a;
+    measureLoudness(toPcm(s), a);
+    EXPECT_NEAR(a.truePeakDb, 20.0 * std::log10(amp), 0.3);
+}
+
+TEST(Loudness, SilenceHasNoLoudnessAndNoPeak) {
+    Pcm pcm;
+    pcm.samples.assign(44100 * 2 * 5, 0);
+    Analysis a;
+    measureLoudness(pcm, a);
+    EXPECT_TRUE(std::isinf(a.lufs) && a.lufs < 0);
+    EXPECT_TRUE(std::isinf(a.truePeakDb) && a.truePeakDb < 0);
+}
+
+std::string run(const std::string& args, int& status) {
+    std::string out;
+    FILE* p = ::popen((std::string(QB_ANALYSE_TOOL) + " " + args).c_str(), "r");
+    if (p == nullptr)
+        return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr)
+        out += buf;
+    const int rc = ::pclose(p);
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+TEST(AnalyseCommand, OneLinePerFileAndUnreadableMarked) {
+    const std::string dir = qb::testing::makeTempDir("analyse");
+    const std::string wav = dir + "/ton.wav";
+    const std::string bad = dir + "/kaputt.mp3";
+    ASSERT_TRUE(audiotest::writeWav(wav, audiotest::sine(1000.0, std::pow(10.0, -20.0 / 20.0), 10.0)));
+    ASSERT_TRUE(audiotest::writeBytes(bad, std::vector<unsigned char>(4000, 0x41)));
+    int status = 0;
+    const std::string out = run("'" + wav + "' '" + bad + "'", status);
+    EXPECT_EQ(status, 1);
+    std::istringstream lines(out);
+    std::string first, second, extra;
+    ASSERT_TRUE(std::getline(lines, first));
+    ASSERT_TRUE(std::getline(lines, second));
+    EXPECT_FALSE(std::getline(lines, extra));
+    double lufs = 0, tp = 0, bpm = -1;
+    ASSERT_EQ(first.rfind(wav + "\t", 0), 0u) << first;
+    ASSERT_EQ(std::sscanf(first.c_str() + wav.size() + 1, "%lf\t%lf\t%lf", &lufs, &tp, &bpm), 3) << first;
+    EXPECT_NEAR(lufs, -20.0, 0.1);
+    EXPECT_NEAR(tp, -20.0, 0.2);
+    EXPECT_EQ(bpm, 0.0);  // a steady tone has no beat
+    EXPECT_EQ(second, bad + "\tnicht lesbar");
+}
+
+}  // namespace
+}  // namespace qb::analysis
