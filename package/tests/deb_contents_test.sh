@@ -67,10 +67,16 @@ head -1 "$doc/copyright" 2>/dev/null | grep -q '^Format: https://www.debian.org/
 
 # Runtime dependencies only: lame, no -dev package, compiler or test tool.
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ ", $depends," == *", lame,"* || ", $depends," == *", lame "* ]] || fail "Depends lacks lame: $depends"
-for bad in -dev gcc g++ clang cmake googletest libgtest libgmock libbenchmark xvfb sox imagemagick ffmpeg sway; do
-    [[ "$depends" == *"$bad"* ]] && fail "Depends holds $bad: $depends"
-done
+# The package names alone ("libc6 (>= 2.34) | x" gives libc6 and x).
+names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/\[.*\]//; s/^ *//; s/ *$//' | grep -v '^$')
+grep -qx lame <<<"$names" || fail "Depends lacks lame: $depends"
+while read -r name; do
+    case "$name" in
+        *-dev | gcc* | g++* | cpp* | clang* | build-essential | cmake | pkg-config | googletest | xvfb | xauth | \
+            sox | imagemagick | ffmpeg | mpv | sway | xdotool | lintian)
+            fail "Depends holds the build or test tool $name" ;;
+    esac
+done <<<"$names"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ "$recommends" == *pavucontrol* && "$recommends" == *xdg-utils* ]] || fail "Recommends: $recommends"
 
