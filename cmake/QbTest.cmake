@@ -4,6 +4,12 @@
 # private home, so that no test touches the user's real settings or sockets.
 function(qb_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;FIXTURES" "SOURCES;LIBS" ${ARGN})
+  if(NOT QB_TESTS)
+    # Without the tests the target still exists (the folders set its
+    # definitions and dependencies) but is never built.
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
+    return()
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -83,7 +83,7 @@ std::ostream& operator<<(std::ostream& os, const WindowRect& r) {
 
 SwayDesktop::SwayDesktop() {
     if (QStandardPaths::findExecutable("sway").isEmpty() || QStandardPaths::findExecutable("swaymsg").isEmpty()) {
-        reason_ = "sway is not installed (scripts/packages.txt installs it)";
+        reason_ = "sway is not installed (scripts/packages-test.txt installs it)";
         return;
     }
     const bool root = ::geteuid() == 0;
@@ -187,7 +187,7 @@ std::optional<SwayDesktop::Window> SwayDesktop::window(const std::string& title)
 XTwoMonitors::XTwoMonitors() {
     for (const char* tool : {"Xvfb", "xrandr", "xwininfo"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            reason_ = std::string(tool) + " is not installed (scripts/packages.txt installs it)";
+            reason_ = std::string(tool) + " is not installed (scripts/packages-test.txt installs it)";
             return;
         }
     for (int n = 100 + ::getpid() % 700 + 3; n < 1000 && display_.empty(); n += 7) {
