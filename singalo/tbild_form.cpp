@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/core/regular_file.h"
-#include "singalo/picture_show.h"
+#include "singalo/core/picture_show.h"
 
 namespace qb::singalo {
 

@@ -18,7 +18,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/core/event_loop.h"
-#include "singalo/picture_loader.h"
+#include "singalo/core/picture_loader.h"
 #include "singalo/second_screen_forms.h"
 
 namespace qb::singalo {

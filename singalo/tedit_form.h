@@ -13,7 +13,7 @@
 #include "platform/controls/controls.h"
 #include "platform/media/media_player.h"
 #include "platform/services.h"
-#include "singalo/lyrics_file.h"
+#include "singalo/core/lyrics_file.h"
 
 namespace qb::singalo {
 

@@ -5,7 +5,7 @@
 #include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "shared/protocol/senders.h"
-#include "singalo/lyrics_file.h"
+#include "singalo/core/lyrics_file.h"
 #include "singalo/tedit_form.h"
 
 namespace qb::singalo {

@@ -15,9 +15,9 @@
 #include "platform/controls/controls.h"
 #include "platform/media/media_player.h"
 #include "platform/messages/message_bus.h"
-#include "singalo/lyrics_file.h"
+#include "singalo/core/lyrics_file.h"
 #include "singalo/second_screen_forms.h"
-#include "singalo/text_fit.h"
+#include "singalo/core/text_fit.h"
 
 namespace qb::singalo {
 

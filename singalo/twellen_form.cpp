@@ -5,8 +5,8 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
-#include "singalo/media_folders.h"
-#include "singalo/palettes.h"
+#include "singalo/core/media_folders.h"
+#include "singalo/core/palettes.h"
 
 namespace qb::singalo {
 

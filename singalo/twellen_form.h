@@ -14,9 +14,9 @@
 #include "platform/controls/controls.h"
 #include "platform/services.h"
 #include "singalo/second_screen_forms.h"
-#include "singalo/sound_capture.h"
-#include "singalo/text_fit.h"
-#include "singalo/wave_frames.h"
+#include "singalo/core/sound_capture.h"
+#include "singalo/core/text_fit.h"
+#include "singalo/core/wave_frames.h"
 
 namespace qb::singalo {
 

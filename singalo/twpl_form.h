@@ -32,10 +32,10 @@
 #include "shared/protocol/midi.h"
 #include "platform/system/screens.h"
 #include "shared/protocol/command_lines.h"
-#include "singalo/kinolux_owner.h"
-#include "singalo/media_folders.h"
-#include "singalo/singalo_settings.h"
-#include "singalo/udp_client.h"
+#include "singalo/core/kinolux_owner.h"
+#include "singalo/core/media_folders.h"
+#include "singalo/core/singalo_settings.h"
+#include "singalo/core/udp_client.h"
 
 namespace qb {
 class TJNForm;

@@ -29,7 +29,7 @@
 
 #include "platform/core/virtual_loop.h"
 #include "platform/media/testing/jpeg_writer.h"
-#include "singalo/picture_show.h"
+#include "singalo/core/picture_show.h"
 #include "singalo/tbild_form.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "platform/controls/scripted_dialogs.h"
 #include "platform/core/virtual_loop.h"
-#include "singalo/palettes.h"
+#include "singalo/core/palettes.h"
 #include "singalo/twellen_form.h"
-#include "singalo/wave_frames.h"
+#include "singalo/core/wave_frames.h"
 
 namespace {
 

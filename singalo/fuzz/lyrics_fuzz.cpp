@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/core/text.h"
-#include "singalo/lyrics_file.h"
+#include "singalo/core/lyrics_file.h"
 
 namespace {
 void require(bool ok) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "singalo/picture_show.h"
+#include "singalo/core/picture_show.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qb::singalo;

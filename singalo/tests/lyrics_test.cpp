@@ -14,7 +14,7 @@
 #include "platform/qt/qt_view.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
-#include "singalo/lyrics_file.h"
+#include "singalo/core/lyrics_file.h"
 #include "platform/system/fixed_known_folders.h"
 #include "singalo/tests/singalo_rig.h"
 

@@ -28,7 +28,7 @@
 #include "platform/testing/temp_home.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/midi.h"
-#include "singalo/singalo_settings.h"
+#include "singalo/core/singalo_settings.h"
 #include "singalo/tests/x_display.h"
 
 namespace qb::singalo {

@@ -13,7 +13,7 @@
 
 #include "platform/core/regular_file.h"
 #include "platform/media/testing/jpeg_writer.h"
-#include "singalo/picture_show.h"
+#include "singalo/core/picture_show.h"
 #include "singalo/tbild_form.h"
 #include "platform/testing/temp_home.h"
 #include "singalo/tests/singalo_rig.h"

@@ -25,7 +25,7 @@
 #include "platform/testing/temp_home.h"
 #include "platform/testing/two_screens.h"
 #include "shared/protocol/captions.h"
-#include "singalo/singalo_settings.h"
+#include "singalo/core/singalo_settings.h"
 
 namespace qb::singalo {
 namespace {

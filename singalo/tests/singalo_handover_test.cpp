@@ -33,7 +33,7 @@
 #include "platform/settings/settings_key.h"
 #include "platform/testing/temp_home.h"
 #include "shared/protocol/captions.h"
-#include "singalo/singalo_settings.h"
+#include "singalo/core/singalo_settings.h"
 #include "singalo/tests/process_args.h"
 #include "singalo/tests/x_display.h"
 #include "tonello/library/list_file.h"

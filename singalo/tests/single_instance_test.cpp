@@ -13,7 +13,7 @@
 #include "platform/core/text.h"
 #include "platform/settings/settings_key.h"
 #include "platform/testing/temp_home.h"
-#include "singalo/singalo_settings.h"
+#include "singalo/core/singalo_settings.h"
 #include "singalo/tests/singalo_rig.h"
 
 namespace qb::singalo::testing {

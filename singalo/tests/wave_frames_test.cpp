@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "singalo/palettes.h"
-#include "singalo/wave_frames.h"
+#include "singalo/core/palettes.h"
+#include "singalo/core/wave_frames.h"
 
 namespace qb::singalo::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/controls/keys.h"
-#include "singalo/palettes.h"
+#include "singalo/core/palettes.h"
 #include "singalo/tests/singalo_rig.h"
 
 namespace qb::singalo::testing {

@@ -1,4 +1,4 @@
-#include "singalo/udp_client.h"
+#include "singalo/core/udp_client.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -1,4 +1,4 @@
-#include "singalo/kinolux_owner.h"
+#include "singalo/core/kinolux_owner.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "singalo/picture_show.h"
+#include "singalo/core/picture_show.h"
 
 #include <QBuffer>
 #include <QByteArray>

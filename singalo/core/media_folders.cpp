@@ -1,4 +1,4 @@
-#include "singalo/media_folders.h"
+#include "singalo/core/media_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>

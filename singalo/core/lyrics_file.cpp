@@ -1,4 +1,4 @@
-#include "singalo/lyrics_file.h"
+#include "singalo/core/lyrics_file.h"
 
 #include <algorithm>
 #include <cstdio>

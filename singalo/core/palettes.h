@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "singalo/wave_frames.h"
+#include "singalo/core/wave_frames.h"
 
 namespace qb::singalo {
 

@@ -1,4 +1,4 @@
-#include "singalo/singalo_settings.h"
+#include "singalo/core/singalo_settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "singalo/sound_capture.h"
+#include "singalo/core/sound_capture.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "singalo/wave_frames.h"
+#include "singalo/core/wave_frames.h"
 
 #include <algorithm>
 #include <cassert>

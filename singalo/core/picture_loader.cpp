@@ -1,4 +1,4 @@
-#include "singalo/picture_loader.h"
+#include "singalo/core/picture_loader.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -8,7 +8,7 @@
 #include <cassert>
 #include <utility>
 
-#include "singalo/picture_show.h"
+#include "singalo/core/picture_show.h"
 
 namespace qb::singalo {
 

@@ -1,4 +1,4 @@
-#include "singalo/palettes.h"
+#include "singalo/core/palettes.h"
 
 #include <algorithm>
 

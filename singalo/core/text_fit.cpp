@@ -1,4 +1,4 @@
-#include "singalo/text_fit.h"
+#include "singalo/core/text_fit.h"
 
 namespace qb::singalo {
 
