@@ -79,13 +79,14 @@ TEST(SingaloOneAtATime, AMessageDuringTheFailedMarksSaveOfAStartWaitsForIt) {
         struct rlimit small = old;
         small.rlim_cur = 16;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        rig.form().PlayBitBtn.click();  // B: saving A's marks fails, a box
+        rig.form().PlayBitBtn.click();  // B: saving A's marks fails, a question
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
         rig.loop.runUntilIdle();
 
         ASSERT_NE(dialogs.last(DialogKind::Message), nullptr);
-        EXPECT_EQ(dialogs.last(DialogKind::Message)->text, "Fehler beim Speichern");
+        // The host is asked whether the marks that could not be written go.
+        EXPECT_EQ(dialogs.last(DialogKind::Message)->text, "Die Marken konnten nicht gespeichert werden. Verwerfen?");
         EXPECT_EQ(startsWhileOpen, 0) << "a start ran inside the start of B";
         // B started, then what came during its box, after it.
         EXPECT_EQ(kinoluxStarts(rig) - before, 2);
