@@ -108,6 +108,15 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("QB_MPV_AO", "null");
         env.insert("PATH", "/usr/bin:/bin");  // no companions beside it
+        // In the sanitizer build the programs report leaks at their end; the
+        // desktop libraries that Qt loads under X11 keep caches for the life of
+        // the process, so those are named, as in the test programs.
+        {
+            const std::string supp = home + "/lsan.supp";
+            std::ofstream(supp) << "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libxcb\nleak:libX11\n"
+                                   "leak:libSDL2-2.0.so\nleak:libpulse\nleak:libasound.so\n";
+            env.insert("LSAN_OPTIONS", QString::fromStdString("suppressions=" + supp));
+        }
         QStringList args;
         if (c.prepare) c.prepare(home, env, args);
 

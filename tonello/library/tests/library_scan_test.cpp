@@ -545,7 +545,10 @@ TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
     for (int at = 1; at <= 6; ++at) {
         SCOPED_TRACE("killed at rename " + std::to_string(at));
         build();
-        std::string cmd = "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
+        // Leak checking needs ptrace itself, which strace holds: off for the
+        // runner in the sanitizer build.
+        std::string cmd = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                          "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
                           "-e inject=rename,renameat,renameat2:signal=KILL:when=";
         cmd += std::to_string(at);
         cmd += " " QB_SCAN_RUNNER;
