@@ -80,7 +80,8 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         // No folder chosen yet, the demo library there: the first start's question.
         {"Singalo", "Singalo", "Singalo.reg", "\"Lautstaerke\"=", nullptr,
          [](const std::string& home, QProcessEnvironment&, QStringList&) {
-             fs::create_directories(home + "/Music/Quillbrook Demo/Karaoke");
+             std::error_code ec;
+             fs::create_directories(home + "/Music/Quillbrook Demo/Karaoke", ec);
          }},
         // A WAV that is not PCM: "Dateiformat nicht unterstützt".
         {"Tagsmith", "Tagsmith", "Orvelia.reg", "\"EditTop\"=", nullptr,
@@ -93,8 +94,10 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         SCOPED_TRACE(c.program);
         const std::string home = testing::makeTempDir(c.program);
         const std::string runtime = home + "/run";
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
+        std::error_code ec;
+        ASSERT_TRUE(fs::create_directories(runtime, ec)) << ec.message();
+        fs::permissions(runtime, fs::perms::owner_all, ec);
+        ASSERT_FALSE(ec) << ec.message();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(home));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
@@ -154,7 +157,7 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
         std::string reg = home;
         reg += "/.config/Quillbrook/";
         reg += c.settingsFile;
-        ASSERT_FALSE(fs::exists(reg)) << "settings written before the end";
+        ASSERT_FALSE(fs::exists(reg, ec)) << "settings written before the end";
 
         const auto t0 = Clock::now();
         p.terminate();
