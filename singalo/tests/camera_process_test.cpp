@@ -24,7 +24,7 @@
 #include "platform/testing/temp_home.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/midi.h"
-#include "singalo/tests/x_display.h"
+#include "singalo/tests/singalo_process.h"
 
 namespace qb::singalo {
 namespace {
@@ -81,7 +81,6 @@ TEST(SingaloCameraProcess, KameraEinOnASourceThatNeverAnswersStopWorks) {
     ASSERT_GT(server.port, 0);
     const std::string home = qb::testing::makeTempDir("scp");
 
-    QProcess singalo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display.name));
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -90,26 +89,10 @@ TEST(SingaloCameraProcess, KameraEinOnASourceThatNeverAnswersStopWorks) {
     env.insert("QB_KAMERA", QString("http://127.0.0.1:%1/kamera").arg(server.port));
     env.insert("HOME", QString::fromStdString(home));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
-    singalo.setProcessEnvironment(env);
-    singalo.setProcessChannelMode(QProcess::ForwardedChannels);
-    singalo.start(QString(std::getenv("QB_BIN_DIR")) + "/Singalo", {});
-    ASSERT_TRUE(singalo.waitForStarted(10000));
-    testing::Ended ended{singalo};
-    SocketMessageBus bus;
-    WindowHandle window = 0;
-    for (int i = 0; i < 200 && !window; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        window = bus.findWindow(protocol::caption::Singalo);
-    }
-    ASSERT_NE(window, 0u) << "Singalo did not come up";
-
-    // A note released: read and answered, and nothing happens.
-    const std::uint32_t probe = protocol::packMidi(protocol::midi_status::NoteCh2, protocol::singalo_midi::NoteUp, 0);
-    const auto answerMs = [&] {
-        const auto t0 = Clock::now();
-        bus.sendMessageWithin(window, probe, 0, 10000);
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    };
+    testing::SingaloProcess singalo(env);
+    ASSERT_TRUE(singalo.started);
+    ASSERT_TRUE(singalo.up()) << "Singalo did not come up";
+    const auto answerMs = [&] { return singalo.answerMs(); };
     for (int i = 0; i < 200; ++i) {  // Singalo's own start is not counted
         answerMs();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -137,7 +120,7 @@ TEST(SingaloCameraProcess, KameraEinOnASourceThatNeverAnswersStopWorks) {
 
     // The MIDI Stop: the camera window goes, the source is let go.
     const auto stopAt = Clock::now();
-    ASSERT_TRUE(bus.postMessage(window, protocol::packMidi(protocol::midi_status::NoteCh2,
+    ASSERT_TRUE(singalo.bus.postMessage(singalo.window, protocol::packMidi(protocol::midi_status::NoteCh2,
                                                             protocol::singalo_midi::NoteStop, 127), 0));
     EXPECT_LT(answerMs(), 1000.0);
     bool hidden = false, letGo = false;
@@ -150,8 +133,8 @@ TEST(SingaloCameraProcess, KameraEinOnASourceThatNeverAnswersStopWorks) {
     EXPECT_TRUE(letGo) << "the camera source was not let go";
     EXPECT_LT(answerMs(), 1000.0);
 
-    ::kill(static_cast<pid_t>(singalo.processId()), SIGTERM);
-    EXPECT_TRUE(singalo.waitForFinished(10000));
+    ::kill(static_cast<pid_t>(singalo.process.processId()), SIGTERM);
+    EXPECT_TRUE(singalo.process.waitForFinished(10000));
 }
 
 }  // namespace

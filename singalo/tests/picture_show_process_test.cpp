@@ -29,7 +29,7 @@
 #include "shared/protocol/captions.h"
 #include "shared/protocol/midi.h"
 #include "singalo/core/singalo_settings.h"
-#include "singalo/tests/x_display.h"
+#include "singalo/tests/singalo_process.h"
 
 namespace qb::singalo {
 namespace {
@@ -94,38 +94,21 @@ TEST(SingaloPictureShowProcess, ThreeHundredLargePhotosSteppedWhileMessagesAreAn
         ASSERT_TRUE(key.write());
     }
 
-    QProcess singalo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QB_MPV_AO", "null");
     env.insert("HOME", QString::fromStdString(home));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
-    singalo.setProcessEnvironment(env);
-    singalo.setProcessChannelMode(QProcess::ForwardedChannels);
-    singalo.start(QString(std::getenv("QB_BIN_DIR")) + "/Singalo", {});
-    ASSERT_TRUE(singalo.waitForStarted(10000));
-    testing::Ended ended{singalo};
-    SocketMessageBus bus;
-    WindowHandle window = 0;
-    for (int i = 0; i < 200 && !window; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        window = bus.findWindow(protocol::caption::Singalo);
-    }
-    ASSERT_NE(window, 0u) << "Singalo did not come up";
+    testing::SingaloProcess singalo(env);
+    ASSERT_TRUE(singalo.started);
+    ASSERT_TRUE(singalo.up()) << "Singalo did not come up";
 
-    namespace note = protocol::singalo_midi;
-    const std::uint32_t play = protocol::packMidi(protocol::midi_status::NoteCh2, note::NotePlay, 127);
-    // A note released: read and answered, and nothing happens.
-    const std::uint32_t probe = protocol::packMidi(protocol::midi_status::NoteCh2, note::NoteUp, 0);
-    const auto answerMs = [&] {
-        const auto t0 = Clock::now();
-        bus.sendMessageWithin(window, probe, 0, 5000);
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    };
+    const std::uint32_t play =
+        protocol::packMidi(protocol::midi_status::NoteCh2, protocol::singalo_midi::NotePlay, 127);
     // Singalo's own start (its window coming up) is not counted: a second
     // of messages first.
     for (int i = 0; i < 200; ++i) {
-        answerMs();
+        singalo.answerMs(5000);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::vector<double> waits;
@@ -133,22 +116,22 @@ TEST(SingaloPictureShowProcess, ThreeHundredLargePhotosSteppedWhileMessagesAreAn
     auto next = Clock::now();
     for (int tick = 0; steps < 300; ++tick) {
         if (tick % 12 == 0) {  // a step every 60 ms
-            ASSERT_TRUE(bus.postMessage(window, play, 0));
+            ASSERT_TRUE(singalo.bus.postMessage(singalo.window, play, 0));
             ++steps;
         }
-        waits.push_back(answerMs());
+        waits.push_back(singalo.answerMs(5000));
         next += std::chrono::milliseconds(5);
         std::this_thread::sleep_until(std::max(next, Clock::now()));
     }
     // The last photo comes through to its blend meanwhile.
     for (int i = 0; i < 100; ++i) {
-        waits.push_back(answerMs());
+        waits.push_back(singalo.answerMs(5000));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::vector<double> sorted = waits;
     std::sort(sorted.begin(), sorted.end());
     const double worst = sorted.back(), median = sorted[sorted.size() / 2];
-    const long peak = peakKb(singalo.processId());
+    const long peak = peakKb(singalo.process.processId());
     std::printf("%zu answers: median %.2f ms, worst %.2f ms, %ld of them 30 ms or more; Singalo's peak memory %.0f MB\n",
                 waits.size(), median, worst,
                 static_cast<long>(std::count_if(waits.begin(), waits.end(), [](double w) { return w >= 30.0; })),
@@ -160,10 +143,10 @@ TEST(SingaloPictureShowProcess, ThreeHundredLargePhotosSteppedWhileMessagesAreAn
     // own, so only a wait that recurs step after step fails the test.
     const auto stalled = std::count_if(waits.begin(), waits.end(), [](double w) { return w >= 100.0; });
     EXPECT_LE(stalled, steps / 20) << "median " << median << ", worst " << worst;
-    EXPECT_EQ(singalo.state(), QProcess::Running);
+    EXPECT_EQ(singalo.process.state(), QProcess::Running);
 
-    ::kill(static_cast<pid_t>(singalo.processId()), SIGTERM);
-    EXPECT_TRUE(singalo.waitForFinished(10000));
+    ::kill(static_cast<pid_t>(singalo.process.processId()), SIGTERM);
+    EXPECT_TRUE(singalo.process.waitForFinished(10000));
 }
 
 }  // namespace
