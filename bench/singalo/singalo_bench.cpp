@@ -21,12 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/scripted_dialogs.h"
-#include "platform/core/virtual_loop.h"
 #include "platform/media/mpv_player.h"
-#include "platform/messages/local_message_bus.h"
-#include "platform/settings/memory_store.h"
-#include "platform/system/recording_processes.h"
+#include "bench/singalo/bench_rig.h"
 #include "singalo/twpl_form.h"
 
 namespace {
@@ -65,21 +61,7 @@ void makeTree(const std::string& root, int folders, int perFolder) {
     }
 }
 
-struct Rig {
-    qb::VirtualLoop loop;
-    qb::LocalMessageBus bus{loop};
-    qb::MemoryStore settings;
-    qb::ScriptedDialogs dialogs;
-    qb::RecordingProcesses processes;
-    qb::Services services;
-    explicit Rig() {
-        services.loop = &loop;
-        services.messages = &bus;
-        services.settings = &settings;
-        services.dialogs = &dialogs;
-        services.processes = &processes;
-    }
-};
+using qb::singalo::bench::Rig;
 
 }  // namespace
 

@@ -30,13 +30,9 @@
 
 #include <unistd.h>
 
-#include "platform/controls/scripted_dialogs.h"
-#include "platform/core/virtual_loop.h"
 #include "platform/media/testing/virtual_media_player.h"
-#include "platform/messages/local_message_bus.h"
-#include "platform/settings/memory_store.h"
 #include "platform/settings/settings_key.h"
-#include "platform/system/recording_processes.h"
+#include "bench/singalo/bench_rig.h"
 #include "singalo/twpl_form.h"
 
 namespace {
@@ -62,21 +58,7 @@ struct SlowShare {
     }
 };
 
-struct Rig {
-    qb::VirtualLoop loop;
-    qb::LocalMessageBus bus{loop};
-    qb::MemoryStore settings;
-    qb::ScriptedDialogs dialogs;
-    qb::RecordingProcesses processes;
-    qb::Services services;
-    Rig() {
-        services.loop = &loop;
-        services.messages = &bus;
-        services.settings = &settings;
-        services.dialogs = &dialogs;
-        services.processes = &processes;
-    }
-};
+using qb::singalo::bench::Rig;
 
 // The longest the user-interface thread spent at a time: in the handler,
 // then in each loop step until the folders are there (at most maxMs).

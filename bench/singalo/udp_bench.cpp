@@ -31,12 +31,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/controls/scripted_dialogs.h"
-#include "platform/core/virtual_loop.h"
 #include "platform/media/testing/virtual_media_player.h"
-#include "platform/messages/local_message_bus.h"
-#include "platform/settings/memory_store.h"
-#include "platform/system/recording_processes.h"
+#include "bench/singalo/bench_rig.h"
 #include "singalo/twpl_form.h"
 
 namespace {
@@ -60,21 +56,7 @@ bool holdSilentServer() {
     return ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;  // kept open until the end
 }
 
-struct Rig {
-    qb::VirtualLoop loop;
-    qb::LocalMessageBus bus{loop};
-    qb::MemoryStore settings;
-    qb::ScriptedDialogs dialogs;
-    qb::RecordingProcesses processes;
-    qb::Services services;
-    Rig() {
-        services.loop = &loop;
-        services.messages = &bus;
-        services.settings = &settings;
-        services.dialogs = &dialogs;
-        services.processes = &processes;
-    }
-};
+using qb::singalo::bench::Rig;
 
 int measure(const qb::singalo::HostLookup& lookup, const char* which) {
     std::printf("name server: %s\n", which);
