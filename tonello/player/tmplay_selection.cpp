@@ -218,7 +218,10 @@ void TMPlayForm::DateiListBoxClick() {
     const int i = DateiListBox.itemIndex();
     if (i < 0) return;
     const std::string path(titleItemPath(DateiListBox.items()[i]));
-    StatusBar1.setPanelText(0, path + analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt));
+    // Tempo and loudness before the path: a long path is cut at the panel's
+    // end, the values are not.
+    const std::string values = analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt);
+    StatusBar1.setPanelText(0, values.empty() ? path : values + "   " + path);
 }
 
 void TMPlayForm::DateiListBoxMouseDown(MouseButton button, ShiftState, int x, int y) {
