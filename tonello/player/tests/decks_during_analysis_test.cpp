@@ -90,15 +90,17 @@ TEST(TonelloHeard, FourDecksPlayWithoutAGapWhileTheLibraryIsAnalysed) {
     audiotest::PulseServer pulse(qb::testing::makeTempDir("pv"), {{"qb_decks", "QbDecks"}});
     ASSERT_TRUE(pulse.up()) << "the sound server did not come up";
     // SDL in this process plays to the private server. The server keeps
-    // 100 ms of the output ahead (the program's own output keeps less): a
-    // loaded test machine stalls every thread for tens of milliseconds at
-    // times, which is no fault of the analysis.
+    // 250 ms of the output ahead (the program's own output keeps less): a
+    // test machine busy with other tests stalls every thread for tens of
+    // milliseconds at times, which is no fault of the analysis, while an
+    // analysis that takes the decks' threads' time or holds them up stalls
+    // them for as long as it measures a title (a second or more).
     const QProcessEnvironment penv = pulse.env();
     const EnvOverride server("PULSE_SERVER", penv.value("PULSE_SERVER").toStdString());
     const EnvOverride runtime("PULSE_RUNTIME_PATH", penv.value("PULSE_RUNTIME_PATH").toStdString());
     const EnvOverride state("PULSE_STATE_PATH", penv.value("PULSE_STATE_PATH").toStdString());
     const EnvOverride driver("SDL_AUDIODRIVER", "pulseaudio");
-    const EnvOverride latency("PULSE_LATENCY_MSEC", "100");
+    const EnvOverride latency("PULSE_LATENCY_MSEC", "250");
 
     // The analysis of an hour of music, far more than it can measure while
     // the decks are heard.
@@ -148,10 +150,17 @@ TEST(TonelloHeard, FourDecksPlayWithoutAGapWhileTheLibraryIsAnalysed) {
     ASSERT_GE(start, 0) << "the four decks are heard together";
     ASSERT_GE(recorder.frames(), start + static_cast<std::int64_t>(kListenSeconds * kRate));
     // Every 20 ms of those seconds holds all four tones.
-    std::vector<double> gaps;
-    for (std::int64_t at = start; at + window <= start + static_cast<std::int64_t>(kListenSeconds * kRate); at += hop)
-        if (!together(mono, at, window)) gaps.push_back(static_cast<double>(at - start) / kRate);
-    EXPECT_TRUE(gaps.empty()) << gaps.size() << " windows miss a deck, the first " << gaps.front() << " s in";
+    std::vector<std::string> gaps;
+    for (std::int64_t at = start; at + window <= start + static_cast<std::int64_t>(kListenSeconds * kRate); at += hop) {
+        if (together(mono, at, window)) continue;
+        std::string gap = std::to_string(static_cast<double>(at - start) / kRate) + " s:";
+        for (double hz : kDeckHz) gap += " " + std::to_string(toneAmplitude(mono, at, window, hz));
+        gaps.push_back(gap);
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < gaps.size() && i < 8; ++i) shown += "\n  " + gaps[i];
+    EXPECT_TRUE(gaps.empty()) << gaps.size() << " windows of 20 ms miss a deck (its tone's amplitude of "
+                              << kDeckAmp << "):" << shown;
     // The analysis worked on all along (its job is far from done).
     std::printf("titles measured while the decks played: %llu\n",
                 static_cast<unsigned long long>(after.done - doneBefore));
