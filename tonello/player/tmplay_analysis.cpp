@@ -121,7 +121,10 @@ void TMPlayForm::refreshLevelGains() {
         const auto it = StreamTitles.find(deck(n).stream);
         if (deck(n).stream == 0 || it == StreamTitles.end() || !it->second) continue;
         if (!text.empty()) text += "   ";
-        text += "D" + std::to_string(n) + ": " + analysisText(it->second);
+        text += 'D';
+        text += std::to_string(n);
+        text += ": ";
+        text += analysisText(it->second);
     }
     if (DeckAnalyseLabel.caption() != text) DeckAnalyseLabel.setCaption(text);
 }

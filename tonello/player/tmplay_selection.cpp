@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/busy_cursor.h"
@@ -220,8 +221,10 @@ void TMPlayForm::DateiListBoxClick() {
     const std::string path(titleItemPath(DateiListBox.items()[i]));
     // Tempo and loudness before the path: a long path is cut at the panel's
     // end, the values are not.
-    const std::string values = analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt);
-    StatusBar1.setPanelText(0, values.empty() ? path : values + "   " + path);
+    std::string text = analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt);
+    if (!text.empty()) text += "   ";
+    text += path;
+    StatusBar1.setPanelText(0, std::move(text));
 }
 
 void TMPlayForm::DateiListBoxMouseDown(MouseButton button, ShiftState, int x, int y) {
