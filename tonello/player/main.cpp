@@ -23,9 +23,6 @@ int main(int argc, char** argv) {
     });
     if (!program.start()) return 0;  // another Tonello runs and came to the front
     started = true;
-    // Loudness and tempo of the library, measured in the background (the
-    // program's tests start it where they need it).
-    program.MPlayForm->startAnalysis();
     desktop.view.show(*program.MPlayForm);
     // The windows shown later get their own window, hidden until shown.
     desktop.view.viewOf(*program.HelpForm);

@@ -17,6 +17,9 @@ namespace qb::tonello {
 
 namespace {
 constexpr int kAnalysisPanelWidth = 190;
+// "QUILLBROOK" as the last panel took what the first left it (110 at any
+// width); in the middle it keeps about that share instead of its designed 50.
+constexpr int kLogoPanelWidth = 104;
 constexpr const char* kAnalysisLog = "/Analyse.txt";
 }  // namespace
 
@@ -40,7 +43,10 @@ void TMPlayForm::connectAnalysis() {
 void TMPlayForm::startAnalysis() {
     if (!Analyser) {
         Analyser = std::make_unique<analysis::BackgroundAnalyser>(DataFolder + kAnalysisLog);
-        if (StatusBar1.panelCount() == 2) StatusBar1.addPanel(kAnalysisPanelWidth);
+        if (StatusBar1.panelCount() == 2) {
+            StatusBar1.setPanelWidth(1, kLogoPanelWidth);
+            StatusBar1.addPanel(kAnalysisPanelWidth);
+        }
         FormResize();
         AnalyseTimer.setEnabled(true);
     }
@@ -69,15 +75,16 @@ namespace qb::tonello {
 
 std::string TMPlayForm::analysisText(const std::optional<analysis::AnalysisRecord>& r) {
     if (!r) return {};
-    if (!r->readable) return "  (nicht lesbar)";
+    if (!r->readable) return "(nicht lesbar)";
     std::string out;
     char buf[48];
     if (r->values.bpm > 0) {
-        std::snprintf(buf, sizeof buf, "  %.1f BPM", r->values.bpm);
+        std::snprintf(buf, sizeof buf, "%.1f BPM", r->values.bpm);
         out += buf;
     }
     if (std::isfinite(r->values.lufs)) {
-        std::snprintf(buf, sizeof buf, "  %.1f LUFS", r->values.lufs);
+        std::snprintf(buf, sizeof buf, "%.1f LUFS", r->values.lufs);
+        if (!out.empty()) out += "  ";
         out += buf;
     }
     return out;
@@ -114,7 +121,10 @@ void TMPlayForm::refreshLevelGains() {
         const auto it = StreamTitles.find(deck(n).stream);
         if (deck(n).stream == 0 || it == StreamTitles.end() || !it->second) continue;
         if (!text.empty()) text += "   ";
-        text += "D" + std::to_string(n) + ":" + analysisText(it->second);
+        text += 'D';
+        text += std::to_string(n);
+        text += ": ";
+        text += analysisText(it->second);
     }
     if (DeckAnalyseLabel.caption() != text) DeckAnalyseLabel.setCaption(text);
 }

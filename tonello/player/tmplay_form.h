@@ -469,7 +469,7 @@ public:
 
     // --- title analysis (tmplay_analysis.cpp) ---
     // Loudness and tempo of every title, measured in the background from
-    // the program's start on (not in a window made without startAnalysis).
+    // the program's start on (TonelloProgram::start calls startAnalysis).
     // Analyser belongs to the window's thread; its worker owns the rest.
     void startAnalysis();
     // After a scan replaced the lists: their titles are the work from now on.
@@ -490,7 +490,8 @@ public:
     void refreshLevelGains();
     // The analysis of each stream's title as it was made (empty: none).
     std::map<StreamHandle, std::optional<analysis::AnalysisRecord>> StreamTitles;
-    // " 128.0 BPM  -9.2 LUFS" for a record, "" without one.
+    // "128.0 BPM  -9.2 LUFS" for a record, "(nicht lesbar)" for an undecodable
+    // title, "" without a record.
     static std::string analysisText(const std::optional<analysis::AnalysisRecord>& r);
     void connectAnalysis();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/busy_cursor.h"
@@ -218,7 +219,12 @@ void TMPlayForm::DateiListBoxClick() {
     const int i = DateiListBox.itemIndex();
     if (i < 0) return;
     const std::string path(titleItemPath(DateiListBox.items()[i]));
-    StatusBar1.setPanelText(0, path + analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt));
+    // Tempo and loudness before the path: a long path is cut at the panel's
+    // end, the values are not.
+    std::string text = analysisText(Analyser ? Analyser->store().findCurrent(path) : std::nullopt);
+    if (!text.empty()) text += "   ";
+    text += path;
+    StatusBar1.setPanelText(0, std::move(text));
 }
 
 void TMPlayForm::DateiListBoxMouseDown(MouseButton button, ShiftState, int x, int y) {

@@ -34,6 +34,9 @@ bool TonelloProgram::start() {
     MPlayForm->afterClose = [this](Form&) { services.loop->quit(0); };
     MPlayForm->show();
     MPlayForm->FormResize();
+    // Loudness and tempo of the library, measured in the background from the
+    // start on (the program and its tests alike).
+    MPlayForm->startAnalysis();
     return true;
 }
 

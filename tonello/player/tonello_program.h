@@ -21,8 +21,9 @@ public:
     explicit TonelloProgram(Services& services);
     ~TonelloProgram();
 
-    // Make every window and show the main one. False when another Tonello
-    // runs: nothing is shown and the program ends with exit code 0.
+    // Make every window, show the main one and start the analysis of the
+    // library. False when another Tonello runs: nothing is shown and the
+    // program ends with exit code 0.
     bool start();
 
     Services& services;

@@ -33,6 +33,7 @@
 #include "shared/protocol/captions.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
+#include "tonello/player/tests/tonello_process.h"
 
 namespace qb::tonello::testing {
 namespace {
@@ -42,91 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 44100;
 constexpr std::int64_t kWindow = kRate / 50;  // 20 ms
-
-// Lets this process's message sockets work while it waits.
-void spin(int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-template <typename Done>
-bool spinUntil(Done done, int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        if (done()) return true;
-        spin(20);
-    }
-    return done();
-}
-
-std::string binDir() { return std::getenv("QB_BIN_DIR"); }
-
-// Runs qbmsg with these arguments; its exit code.
-int qbmsg(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QString::fromStdString(binDir() + "/qbmsg"), args);
-    if (!p.waitForStarted(5000)) return -1;
-    if (!spinUntil([&] { return p.state() == QProcess::NotRunning; }, 10000)) return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-// A private home with the library folders Tonello reads at start-up.
-struct Home {
-    explicit Home(const std::string& stem) : root(qb::testing::makeTempDir(stem)) {
-        fs::create_directories(data());
-        fs::create_directories(music());
-    }
-    std::string data() const { return root + "/.local/share/Quillbrook/Orvelia"; }
-    std::string music() const { return root + "/Music"; }
-    QProcessEnvironment env(QProcessEnvironment base) const {
-        base.insert("QT_QPA_PLATFORM", "offscreen");
-        base.insert("HOME", QString::fromStdString(root));
-        base.insert("XDG_DATA_HOME", QString::fromStdString(root + "/.local/share"));
-        base.insert("XDG_CONFIG_HOME", QString::fromStdString(root + "/.config"));
-        return base;
-    }
-    std::string root;
-};
-
-// A started program, ended (SIGTERM, then SIGKILL) when the test leaves.
-struct Program {
-    QProcess p;
-    Program(const std::string& name, const QProcessEnvironment& env) {
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QString::fromStdString(binDir() + "/" + name), {});
-    }
-    ~Program() {
-        if (p.state() == QProcess::NotRunning) return;
-        p.terminate();
-        if (!spinUntil([this] { return p.state() == QProcess::NotRunning; }, 10000)) {
-            p.kill();
-            p.waitForFinished(3000);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-};
-
-// The amplitude of a tone of hz in x[from, from + n) (Goertzel over a Hann
-// window, so that the other titles' tones do not leak into it).
-double toneAmplitude(const std::vector<double>& x, std::int64_t from, std::int64_t n, double hz) {
-    const double w = 2 * std::numbers::pi * hz / kRate;
-    const double c = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (std::int64_t i = from; i < from + n; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / static_cast<double>(n));
-        const double s = hann * x[static_cast<std::size_t>(i)] + c * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
-    return 4 * std::sqrt(re * re + im * im) / static_cast<double>(n);
-}
 
 // The mix SDL's disk driver wrote so far (16-bit stereo), as mono.
 std::vector<double> readMix(const std::string& file) {

@@ -67,8 +67,7 @@ struct Loudness : ::testing::Test {
     TMPlayForm& f() { return t.form(); }
     std::string list;
     void SetUp() override {
-        ASSERT_TRUE(t.program.start());
-        f().startAnalysis();
+        ASSERT_TRUE(t.program.start());  // the analysis starts with the program
         list = f().DataFolder + "/" + listFileName("Test");
         ASSERT_TRUE(createEmptyListFile(list));
         f().LoadPageList();

@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
     if (!program.start()) return 1;
     qb::tonello::TMPlayForm& form = *program.MPlayForm;
     view.show(form);
-    // Loudness and tempo measured in the background, equal loudness on: the
-    // titles go on the decks once measured (3 s), so their values show.
-    form.startAnalysis();
+    // Loudness and tempo measured in the background (from the start), equal
+    // loudness on: the titles go on the decks once measured (3 s), so their
+    // values show.
     form.LautheitItem.click();
     int page = -1;
     for (std::size_t i = 0; i < form.PageTable.size(); ++i)

@@ -89,9 +89,12 @@ struct Rescan : ::testing::Test {
         return std::nullopt;
     }
     std::vector<std::string> logLines() { return text::splitLines(fileText(f().PlayLogFile)); }
+    // The files of the data folder but the analysis' log, which the
+    // background analysis writes whenever it has measured a title.
     std::vector<std::string> dataFiles() {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(data())) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(data()))
+            if (e.path().filename() != "Analyse.txt") out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

@@ -2,11 +2,16 @@
 // log, the sound output and the designed window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "platform/audio/testing/wav_writer.h"
 #include "platform/core/datetime.h"
 #include "platform/settings/settings_key.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/list_file_names.h"
 #include "tonello/player/tests/tonello_harness.h"
 
 namespace qb::tonello::testing {
@@ -151,13 +156,50 @@ TEST(TonelloStartup, NoSoundCardIsReportedAndTheProgramGoesOn) {
     EXPECT_TRUE(t.form().visible());
 }
 
+// The program analyses its library from the start (as the real program's
+// main does): the progress shows in the third panel, and a selected title
+// shows its tempo and loudness before its path.
+TEST(TonelloStartup, TheLibraryIsAnalysedFromTheStart) {
+    Machine m;
+    const std::string data = m.home + "/.local/share/Quillbrook/Orvelia";
+    fs::create_directories(data);
+    // Page 1 shows at start: an empty page 0, the title on "Pop".
+    ASSERT_TRUE(createEmptyListFile(data + "/" + listFileName("A")));
+    const std::string list = data + "/" + listFileName("Pop");
+    ASSERT_TRUE(createEmptyListFile(list));
+    TitleRecord r;
+    r.Interpret = "Band";
+    r.Titel = "Ton";
+    r.Genre = "Pop";
+    r.Pfad = m.home + "/Ton.wav";
+    ASSERT_TRUE(audiotest::writeWav(r.Pfad, audiotest::sine(1000, 0.25, 3)));
+    ASSERT_TRUE(appendTitleRecord(list, r));
+
+    Tonello t(m);
+    ASSERT_TRUE(t.program.start());
+    TMPlayForm& f = t.form();
+    ASSERT_EQ(f.StatusBar1.panelCount(), 3);
+    // The worker runs in real time at the lowest priority; the window reads
+    // its progress once a second of the window's time.
+    for (int i = 0; i < 600 && f.StatusBar1.panelText(2) != "Analyse: 1 von 1"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m.loop.advance(1000);
+    }
+    EXPECT_EQ(f.StatusBar1.panelText(2), "Analyse: 1 von 1");
+    ASSERT_EQ(f.DateiListBox.count(), 1);
+    f.DateiListBox.selectItem(0);
+    const std::string& status = f.StatusBar1.panelText(0);
+    EXPECT_TRUE(status.find(" LUFS   " + r.Pfad) != std::string::npos) << status;
+}
+
 TEST(TonelloStartup, ResizeLaysOutBothHalves) {
     Machine m;
     Tonello t(m);
     ASSERT_TRUE(t.program.start());
     TMPlayForm& f = t.form();
     f.setClientSize(1000, 700);
-    EXPECT_EQ(f.StatusBar1.panel(0).width, 890);
+    // The first panel leaves room for "QUILLBROOK" and the analysis' progress.
+    EXPECT_EQ(f.StatusBar1.panel(0).width, 700);
     EXPECT_EQ(f.AuswahlGroupBox.width(), 480);
     EXPECT_EQ(f.PlayerGroupBox.width(), 480);
     for (const ListBox* l : {&f.DateiListBox, &f.GenreListBox, &f.PlayListBox}) {

@@ -1,12 +1,15 @@
 // Tonello shown in one state and grabbed into a PNG, for screenshots:
-//   qb_tonello_shots eq|sound|help:<context>|info|dark|playlist:<0..4|play> out.png
+//   qb_tonello_shots eq|sound|help:<context>|info|dark|playlist:<0..4|play|drag>|analyse out.png
 // It runs the real program (real windows, dialogs, settings in the caller's
 // home) and acts as the user would to reach the state, then grabs the screen.
 // "playlist:n" writes a small library into the caller's (empty) data folder
 // first and adds n titles to the playlist; "playlist:play" adds one and
 // starts it, so that the last line has left the list; "playlist:drag" adds
 // four and drags the first line onto the third with the real mouse (through
-// `xdotool`), then prints the playlist's order.
+// `xdotool`), then prints the playlist's order. "analyse" writes the library
+// as drum patterns of several tempos and levels, waits until the background
+// analysis has measured them, plays two and selects a third, so that the
+// decks' and the selected title's tempo and loudness show.
 #include <QApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -15,7 +18,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,15 +39,31 @@
 #include "platform/system/system_processes.h"
 #include "platform/system/xdg_known_folders.h"
 #include "platform/core/datetime.h"
+#include "tonello/analysis/background_analyser.h"
+#include "tonello/analysis/testing/drum_pattern.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/player/tonello_program.h"
 
 namespace {
 
+// A drum pattern of this tempo at this level as a title.
+qb::audiotest::Signal drums(double bpm, double gain, unsigned seed) {
+    qb::analysis::testing::DrumPattern p;
+    p.bpm = bpm;
+    p.seconds = 30;
+    p.seed = seed;
+    const qb::Pcm pcm = qb::analysis::testing::makeDrums(p);
+    qb::audiotest::Signal s;
+    s.samples.reserve(pcm.samples.size());
+    for (std::int16_t v : pcm.samples) s.samples.push_back(static_cast<float>(gain * v / 32768.0));
+    return s;
+}
+
 // Two genre pages, "Oldies" (page 0) and "Pop" (page 1, shown at start); two
-// Pop titles were played an hour ago.
-void writeLibrary(qb::KnownFolders& folders) {
+// Pop titles were played an hour ago. withDrums: each title a drum pattern of
+// its own tempo and level instead of a quiet tone.
+void writeLibrary(qb::KnownFolders& folders, bool withDrums) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/tmp";
     const std::string data = folders.localAppData().value_or(home) + "/Quillbrook/Orvelia";
     const std::string music = home + "/Musik";
@@ -65,7 +86,10 @@ void writeLibrary(qb::KnownFolders& folders) {
         {"Pop", "Falco", "Rock Me Amadeus", false},
     };
     for (const char* list : {"Oldies", "Pop"}) qb::createEmptyListFile(data + "/" + qb::listFileName(list));
+    const double tempos[] = {96, 128, 140, 174, 120, 90, 105};
+    unsigned n = 0;
     for (const auto& t : titles) {
+        ++n;
         qb::TitleRecord r;
         r.Interpret = t.artist;
         r.Titel = t.title;
@@ -73,7 +97,7 @@ void writeLibrary(qb::KnownFolders& folders) {
         r.Liste = t.list;
         r.Gespielt = t.played ? hourAgo : 0;
         r.Pfad = music + "/" + t.artist + " - " + t.title + ".wav";
-        qb::audiotest::writeWav(r.Pfad, qb::audiotest::sine(440, 0.02, 30));
+        qb::audiotest::writeWav(r.Pfad, withDrums ? drums(tempos[n - 1], 1.0 / n, n) : qb::audiotest::sine(440, 0.02, 30));
         qb::appendTitleRecord(data + "/" + qb::listFileName(t.list), r);
     }
 }
@@ -82,7 +106,7 @@ void writeLibrary(qb::KnownFolders& folders) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: qb_tonello_shots eq|sound|help:<context>|info|dark out.png\n");
+        std::fprintf(stderr, "usage: qb_tonello_shots eq|sound|help:<context>|info|dark|playlist:<n>|analyse out.png\n");
         return 2;
     }
     const std::string state = argv[1];
@@ -112,7 +136,8 @@ int main(int argc, char** argv) {
     services.audio = &audio;
 
     const bool playlist = state.rfind("playlist:", 0) == 0;
-    if (playlist) writeLibrary(folders);
+    const bool analyse = state == "analyse";
+    if (playlist || analyse) writeLibrary(folders, analyse);
 
     qb::tonello::TonelloProgram program(services);
     if (!program.start()) return 1;
@@ -130,7 +155,36 @@ int main(int argc, char** argv) {
         std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "could not write", argv[2]);
         result = ok ? 0 : 1;
     };
+    // "analyse": once every title is measured (at most 60 s), ABBA plays,
+    // "Next" held half a second fades Falco in over it, and Madonna is
+    // selected.
+    int waited = 0;
+    std::function<void()> whenAnalysed = [&] {
+        const auto p = f.Analyser->progress();
+        if ((p.busy || p.total == 0 || p.done < p.total) && ++waited < 300) {
+            qb::singleShot(loop, 200, whenAnalysed);
+            return;
+        }
+        for (int i : {1, 2}) {
+            f.DateiListBox.selectItem(i);
+            f.AddItem.click();
+        }
+        f.PlayItem.click();
+        qb::singleShot(loop, 1000, [&] { f.NextSpeedButtonMouseDown(); });
+        qb::singleShot(loop, 1500, [&] { f.NextSpeedButtonMouseUp(); });
+        qb::singleShot(loop, 2500, [&] {
+            f.DateiListBox.selectItem(3);
+            qb::singleShot(loop, 800, [&] {
+                grab();
+                loop.quit(result);
+            });
+        });
+    };
     qb::singleShot(loop, 1200, [&] {
+        if (analyse) {
+            whenAnalysed();
+            return;
+        }
         if (state == "info") {
             qb::singleShot(loop, 800, [&] {
                 grab();
