@@ -1,7 +1,9 @@
-// Loudness and true peak through libebur128 (gated integrated loudness,
-// true peak by its polyphase oversampler).
+// Gated integrated loudness through libebur128; the true peak by our own
+// oversampler (true_peak.h), whose longer filter follows hard edges and tones
+// near the Nyquist frequency where libebur128's short one falls short.
 
 #include "tonello/analysis/title_analysis.h"
+#include "tonello/analysis/true_peak.h"
 
 #include <ebur128.h>
 
@@ -15,7 +17,7 @@ void measureLoudness(const Pcm& pcm, Analysis& out, const std::atomic<bool>* can
     const double minusInf = -std::numeric_limits<double>::infinity();
     out.lufs = minusInf;
     out.truePeakDb = minusInf;
-    ebur128_state* st = ebur128_init(2, static_cast<unsigned long>(kEngineRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ebur128_state* st = ebur128_init(2, static_cast<unsigned long>(kEngineRate), EBUR128_MODE_I);
     if (st == nullptr)
         return;
     // In slices, so that the library's own buffers stay small.
@@ -30,15 +32,12 @@ void measureLoudness(const Pcm& pcm, Analysis& out, const std::atomic<bool>* can
     double lufs = minusInf;
     if (ebur128_loudness_global(st, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
         out.lufs = lufs;
-    double peak = 0.0;
-    for (unsigned ch = 0; ch < 2; ++ch) {
-        double p = 0.0;
-        if (ebur128_true_peak(st, ch, &p) == EBUR128_SUCCESS)
-            peak = std::max(peak, p);
-    }
+    ebur128_destroy(&st);
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+        return;
+    const double peak = truePeak(pcm, cancel);
     if (peak > 0.0)
         out.truePeakDb = 20.0 * std::log10(peak);
-    ebur128_destroy(&st);
 }
 
 }  // namespace qb::analysis

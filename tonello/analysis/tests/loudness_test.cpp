@@ -10,7 +10,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -40,16 +42,35 @@ TEST(Loudness, SineAtKnownLevelReadsThatLevel) {
     }
 }
 
+// Steady tones whose samples all miss the wave's crest, so the true peak
+// (the amplitude) lies between samples, up to 3 dB above the sample peak.
+// Faded in over a second: a tone that starts at once is no longer a pure tone,
+// and its band-limited wave rings above the amplitude at the start.
 TEST(Loudness, TruePeakSeesThePeakBetweenSamples) {
-    // A quarter of the rate at 45 degrees: every sample is at 0.707 of the
-    // wave's peak, so the sample peak is 3 dB below the true peak.
+    struct Case {
+        double cyclesPerFrame;  // fraction of the rate
+        double phaseDeg;        // of the first frame
+        double samplePeakDb;    // below the amplitude
+    };
     const double amp = 0.5;
-    const auto s = audiotest::makeSignal(44100, 2, 44100 * 5, [&](std::int64_t i, int) {
-        return static_cast<float>(amp * std::sin(std::numbers::pi / 2.0 * static_cast<double>(i) + std::numbers::pi / 4.0));
-    });
-    Analysis a;
-    measureLoudness(toPcm(s), a);
-    EXPECT_NEAR(a.truePeakDb, 20.0 * std::log10(amp), 0.3);
+    for (const Case c : {Case{0.25, 45.0, 3.01},     // 11,025 Hz: every sample at 0.707 of the crest
+                         Case{0.375, 67.5, 0.69},    // 16,538 Hz: crests midway between two samples
+                         Case{5.0 / 12.0, 75.0, 0.30},  // 18,375 Hz: likewise, nearer the Nyquist frequency
+                         Case{0.1, 72.0, 0.44}}) {
+        SCOPED_TRACE(c.cyclesPerFrame);
+        const auto s = audiotest::makeSignal(44100, 2, 44100 * 5, [&](std::int64_t i, int) {
+            const double fade = std::min(1.0, static_cast<double>(i) / 44100.0);
+            const double phase = 2.0 * std::numbers::pi * c.cyclesPerFrame * static_cast<double>(i) + c.phaseDeg * std::numbers::pi / 180.0;
+            return static_cast<float>(fade * amp * std::sin(phase));
+        });
+        const Pcm pcm = toPcm(s);
+        int samplePeak = 0;
+        for (std::int16_t v : pcm.samples) samplePeak = std::max(samplePeak, std::abs(static_cast<int>(v)));
+        ASSERT_NEAR(20.0 * std::log10(samplePeak / 32767.0 / amp), -c.samplePeakDb, 0.05);
+        Analysis a;
+        measureLoudness(pcm, a);
+        EXPECT_NEAR(a.truePeakDb, 20.0 * std::log10(amp), 0.1);
+    }
 }
 
 TEST(Loudness, SilenceHasNoLoudnessAndNoPeak) {
