@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <map>
+#include <mutex>
 #include <numbers>
-#include <vector>
+#include <numeric>
 
 namespace qb::analysis {
 namespace {
 
-// 44,100 Hz to 192,000 Hz: 640 values for every 147 frames.
-constexpr int kUp = 640;
-constexpr int kDown = 147;
-static_assert(static_cast<long>(kEngineRate) * kUp == 192000L * kDown);
+constexpr long kTargetRate = 192000;
 constexpr int kTaps = 32;
 constexpr int kCentre = (kTaps - 1) / 2;  // taps reach kCentre frames back, kAhead ahead
 constexpr int kAhead = kTaps - 1 - kCentre;
 constexpr double kBeta = 9.0;
-// Input frames per block (both channels of a block stay in the first-level cache).
-constexpr int kBlock = 2048;
 
 // Four floats in vector lanes (GCC and Clang both have this extension).
 typedef float V4 __attribute__((vector_size(16)));
@@ -44,32 +38,6 @@ double besselI0(double x) {
     return sum;
 }
 
-std::vector<Phase> makeFilter() {
-    std::vector<Phase> bank(kUp);
-    for (int ph = 0; ph < kUp; ++ph) {
-        double taps[kTaps];
-        double norm = 0.0;
-        for (int i = 0; i < kTaps; ++i) {
-            // Distance of tap i from the output's position, in frames.
-            const double d = static_cast<double>(i - kCentre) - static_cast<double>(ph) / kUp;
-            const double x = std::numbers::pi * d;
-            double y = x == 0.0 ? 1.0 : std::sin(x) / x;
-            const double w = 2.0 * d / kTaps;
-            y *= besselI0(kBeta * std::sqrt(std::max(1.0 - w * w, 0.0)));
-            taps[i] = y;
-            norm += y;
-        }
-        for (int i = 0; i < kTaps; ++i)
-            bank[static_cast<std::size_t>(ph)].taps[i / 4][i % 4] = static_cast<float>(taps[i] / norm);
-    }
-    return bank;
-}
-
-const std::vector<Phase>& filter() {
-    static const std::vector<Phase> bank = makeFilter();
-    return bank;
-}
-
 inline float dot(const Phase& h, const float* x) {
     V4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int q = 0; q < kVecs; ++q) {
@@ -82,48 +50,140 @@ inline float dot(const Phase& h, const float* x) {
 
 }  // namespace
 
-double truePeak(const Pcm& pcm, const std::atomic<bool>* cancel) {
-    const std::int64_t frames = pcm.frames();
-    const std::int16_t* s = pcm.samples.data();
-    // Too short for the interpolator: the samples themselves.
-    if (frames <= kTaps) {
-        int m = 0;
-        for (std::int64_t i = 0; i < frames * 2; ++i) m = std::max(m, std::abs(static_cast<int>(s[i])));
-        return m / 32768.0;
+// up phases; each output advances `down` phases (up/down = 192 kHz / rate).
+struct TruePeakMeter::Bank {
+    int up = 1;
+    int down = 1;
+    std::vector<Phase> phases;
+};
+
+namespace {
+
+std::shared_ptr<const TruePeakMeter::Bank> makeBank(long rate) {
+    auto b = std::make_shared<TruePeakMeter::Bank>();
+    const long g = std::gcd(kTargetRate, rate);
+    b->up = static_cast<int>(kTargetRate / g);
+    b->down = static_cast<int>(rate / g);
+    b->phases.resize(static_cast<std::size_t>(b->up));
+    for (int ph = 0; ph < b->up; ++ph) {
+        double taps[kTaps];
+        double norm = 0.0;
+        for (int i = 0; i < kTaps; ++i) {
+            // Distance of tap i from the output's position, in frames.
+            const double d = static_cast<double>(i - kCentre) - static_cast<double>(ph) / b->up;
+            const double x = std::numbers::pi * d;
+            double y = x == 0.0 ? 1.0 : std::sin(x) / x;
+            const double w = 2.0 * d / kTaps;
+            y *= besselI0(kBeta * std::sqrt(std::max(1.0 - w * w, 0.0)));
+            taps[i] = y;
+            norm += y;
+        }
+        for (int i = 0; i < kTaps; ++i)
+            b->phases[static_cast<std::size_t>(ph)].taps[i / 4][i % 4] = static_cast<float>(taps[i] / norm);
     }
-    const std::vector<Phase>& bank = filter();
-    // Output k lies at frame n + ph/kUp with n*kUp + ph = k*kDown; it reads
-    // frames n - kCentre .. n + kAhead. Frames before 0 are mirrored.
-    const std::int64_t lastFrame = frames - kAhead;  // outputs up to, not including, this frame
-    std::vector<float> in(static_cast<std::size_t>(kBlock + kTaps));
-    float hi = 0.0f, lo = 0.0f;
-    for (int ch = 0; ch < 2; ++ch) {
-        std::int64_t n = 0;
-        int ph = 0;
-        for (std::int64_t n0 = 0; n0 < lastFrame; n0 += kBlock) {
-            if (cancel != nullptr && (n0 & 0x3FFFF) == 0 && cancel->load(std::memory_order_relaxed))
-                return 0.0;
-            const std::int64_t end = std::min<std::int64_t>(n0 + kBlock, lastFrame);
-            const auto count = static_cast<int>(end - n0) + kTaps - 1;
-            for (int j = 0; j < count; ++j) {
-                const std::int64_t at = std::abs(n0 - kCentre + j);  // mirror before frame 0
-                assert(at < frames);
-                in[static_cast<std::size_t>(j)] = static_cast<float>(s[at * 2 + ch]) * (1.0f / 32768.0f);
-            }
-            assert(n >= n0);
-            while (n < end) {
-                const float v = dot(bank[static_cast<std::size_t>(ph)], in.data() + (n - n0));
-                hi = std::max(hi, v);
-                lo = std::min(lo, v);
-                ph += kDown;
-                if (ph >= kUp) {
-                    ph -= kUp;
-                    ++n;
-                }
+    return b;
+}
+
+// Banks are made once per rate (a few rates in any library) and shared.
+std::shared_ptr<const TruePeakMeter::Bank> bankFor(long rate) {
+    static std::mutex mutex;
+    static std::map<long, std::shared_ptr<const TruePeakMeter::Bank>> banks;
+    std::lock_guard lock(mutex);
+    auto& b = banks[rate];
+    if (!b) b = makeBank(rate);
+    return b;
+}
+
+}  // namespace
+
+TruePeakMeter::TruePeakMeter(long rate) {
+    // Up to 4,096 phases (rates like 44.1 kHz, 48 kHz and their halves and doubles).
+    if (rate > 0 && rate < kTargetRate && kTargetRate / std::gcd(kTargetRate, rate) <= 4096)
+        bank_ = bankFor(rate);
+}
+
+TruePeakMeter::~TruePeakMeter() = default;
+
+void TruePeakMeter::add(const float* stereo, std::int64_t frames) {
+    if (frames <= 0) return;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<float>& v = in_[c];
+        const std::size_t at = v.size();
+        v.resize(at + static_cast<std::size_t>(frames));
+        for (std::int64_t i = 0; i < frames; ++i) {
+            const float x = stereo[2 * i + c];
+            v[at + static_cast<std::size_t>(i)] = x;
+            hi_ = std::max(hi_, x);  // the sample peak, for sound too short or too fast to interpolate
+            lo_ = std::min(lo_, x);
+        }
+    }
+    received_ += frames;
+    if (!bank_) {
+        in_[0].clear();
+        in_[1].clear();
+        return;
+    }
+    if (!started_) {
+        if (received_ <= kCentre) return;
+        // Frames -kCentre .. -1 are frames kCentre .. 1.
+        for (auto& v : in_) {
+            std::vector<float> mirrored(kCentre);
+            for (int k = 1; k <= kCentre; ++k) mirrored[static_cast<std::size_t>(kCentre - k)] = v[static_cast<std::size_t>(k)];
+            v.insert(v.begin(), mirrored.begin(), mirrored.end());
+        }
+        base_ = -kCentre;
+        started_ = true;
+    }
+    run(received_ - kAhead);
+}
+
+void TruePeakMeter::run(std::int64_t end) {
+    const Bank& b = *bank_;
+    std::int64_t n = next_;
+    int ph = phase_;
+    float hi = hi_, lo = lo_;
+    for (int c = 0; c < 2; ++c) {
+        const float* x = in_[c].data();
+        n = next_;
+        ph = phase_;
+        while (n < end) {
+            assert(n - kCentre >= base_ && n + kAhead < base_ + static_cast<std::int64_t>(in_[c].size()));
+            const float v = dot(b.phases[static_cast<std::size_t>(ph)], x + (n - kCentre - base_));
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+            ph += b.down;
+            while (ph >= b.up) {
+                ph -= b.up;
+                ++n;
             }
         }
     }
-    return std::max(hi, -lo);
+    hi_ = hi;
+    lo_ = lo;
+    next_ = n;
+    phase_ = ph;
+    // Keep what the next outputs read.
+    const std::int64_t keepFrom = next_ - kCentre;
+    if (keepFrom > base_) {
+        for (auto& v : in_) v.erase(v.begin(), v.begin() + (keepFrom - base_));
+        base_ = keepFrom;
+    }
+}
+
+double TruePeakMeter::peak() const { return std::max(hi_, -lo_); }
+
+double truePeak(const Pcm& pcm, const std::atomic<bool>* cancel) {
+    TruePeakMeter meter(kEngineRate);
+    constexpr std::int64_t kSlice = 8192;
+    std::vector<float> buf(static_cast<std::size_t>(kSlice) * 2);
+    for (std::int64_t at = 0; at < pcm.frames(); at += kSlice) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
+        const std::int64_t n = std::min(kSlice, pcm.frames() - at);
+        for (std::int64_t i = 0; i < 2 * n; ++i)
+            buf[static_cast<std::size_t>(i)] = static_cast<float>(pcm.samples[static_cast<std::size_t>(2 * at + i)]) * (1.0f / 32768.0f);
+        meter.add(buf.data(), n);
+    }
+    return meter.peak();
 }
 
 }  // namespace qb::analysis
