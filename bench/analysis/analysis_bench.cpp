@@ -74,12 +74,8 @@ audiotest::Signal toSignal(const Pcm& pcm) {
 // Keeps the decoded frames whole.
 struct Collect : NativeSink {
     long rate = 0;
-    int channels = 0;
     std::vector<float> samples;
-    void begin(long r, int c) override {
-        rate = r;
-        channels = c;
-    }
+    void begin(long r) override { rate = r; }
     bool add(const float* stereo, std::int64_t frames) override {
         samples.insert(samples.end(), stereo, stereo + 2 * frames);
         return true;
@@ -217,7 +213,7 @@ int main(int argc, char** argv) {
         const double t1 = now();
         const auto frames = static_cast<std::int64_t>(c.samples.size() / 2);
         {
-            analysis::LoudnessMeter m(c.rate, c.channels);  // loudness and true peak
+            analysis::LoudnessMeter m(c.rate);  // loudness and true peak
             m.add(c.samples.data(), frames);
         }
         const double t2 = now();

@@ -21,7 +21,7 @@ constexpr std::int64_t kChunkFrames = 8192;
 bool wavNative(const std::string& path, NativeSink& sink) {
     const std::unique_ptr<WavSource> source = WavSource::open(openRegularFileStream(path));
     if (!source) return false;
-    sink.begin(source->rate(), source->channels() == 1 ? 1 : 2);
+    sink.begin(source->rate());
     std::vector<float> stereo(static_cast<std::size_t>(kChunkFrames) * 2);
     std::int64_t done = 0;
     while (done < source->frames()) {
@@ -63,9 +63,7 @@ bool mp3Native(const std::string& path, NativeSink& sink) {
     int channels = 0, encoding = 0;
     if (mpg123_getformat(h.get(), &rate, &channels, &encoding) != MPG123_OK) return false;
     if (channels != 2 || encoding != MPG123_ENC_FLOAT_32) return false;
-    mpg123_frameinfo info{};
-    const bool mono = mpg123_info(h.get(), &info) == MPG123_OK && info.mode == MPG123_M_MONO;
-    sink.begin(rate, mono ? 1 : 2);
+    sink.begin(rate);
     std::vector<float> buf(static_cast<std::size_t>(kChunkFrames) * 2);
     std::int64_t total = 0;
     for (;;) {

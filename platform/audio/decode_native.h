@@ -14,9 +14,9 @@ namespace qb {
 class NativeSink {
 public:
     virtual ~NativeSink() = default;
-    // Once, before the first frames: the file's rate and its channels (1 or 2;
-    // a file of one channel still comes as two equal ones).
-    virtual void begin(long rate, int channels) = 0;
+    // Once, before the first frames: the file's rate. A file of one channel
+    // comes as two equal ones (as it is played).
+    virtual void begin(long rate) = 0;
     // Interleaved stereo frames; false stops the decoding.
     virtual bool add(const float* stereo, std::int64_t frames) = 0;
 };

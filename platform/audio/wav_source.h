@@ -22,8 +22,6 @@ public:
     WavSource& operator=(const WavSource&) = delete;
 
     long rate() const override { return format_.rate; }
-    // The file's own channels (readFloat() gives two: the first two, or one twice).
-    int channels() const { return format_.channels; }
     std::int64_t frames() const override { return frames_; }
     void read(std::int64_t frame, std::int16_t* out, std::int64_t count) override;
     void readFloat(std::int64_t frame, float* out, std::int64_t count) override;

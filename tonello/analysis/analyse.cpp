@@ -8,6 +8,7 @@
 
 #include "platform/audio/decode_native.h"
 
+#include <cassert>
 #include <memory>
 
 namespace qb::analysis {
@@ -17,11 +18,12 @@ class Meters : public NativeSink {
 public:
     explicit Meters(const std::atomic<bool>* cancel) : cancel_(cancel) {}
 
-    void begin(long rate, int channels) override {
-        loudness_ = std::make_unique<LoudnessMeter>(rate, channels);
+    void begin(long rate) override {
+        loudness_ = std::make_unique<LoudnessMeter>(rate);
         tempo_ = std::make_unique<TempoMeter>(rate);
     }
     bool add(const float* stereo, std::int64_t frames) override {
+        assert(loudness_ && tempo_);  // begin() came first
         if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed))
             return false;
         loudness_->add(stereo, frames);

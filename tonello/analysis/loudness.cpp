@@ -22,8 +22,8 @@ struct LoudnessMeter::State {
     ebur128_state* st;
 };
 
-LoudnessMeter::LoudnessMeter(long rate, int channels) : mono_(channels == 1), peak_(rate) {
-    ebur128_state* st = rate > 0 ? ebur128_init(mono_ ? 1U : 2U, static_cast<unsigned long>(rate), EBUR128_MODE_I) : nullptr;
+LoudnessMeter::LoudnessMeter(long rate) : peak_(rate) {
+    ebur128_state* st = rate > 0 ? ebur128_init(2, static_cast<unsigned long>(rate), EBUR128_MODE_I) : nullptr;
     if (st != nullptr)
         state_ = std::make_unique<State>(st);
 }
@@ -33,15 +33,8 @@ LoudnessMeter::~LoudnessMeter() = default;
 void LoudnessMeter::add(const float* stereo, std::int64_t frames) {
     if (frames <= 0)
         return;
-    if (state_ != nullptr) {
-        if (mono_) {
-            std::vector<float> one(static_cast<std::size_t>(frames));
-            for (std::int64_t i = 0; i < frames; ++i) one[static_cast<std::size_t>(i)] = stereo[2 * i];
-            ebur128_add_frames_float(state_->st, one.data(), static_cast<size_t>(frames));
-        } else {
-            ebur128_add_frames_float(state_->st, stereo, static_cast<size_t>(frames));
-        }
-    }
+    if (state_ != nullptr)
+        ebur128_add_frames_float(state_->st, stereo, static_cast<size_t>(frames));
     peak_.add(stereo, frames);
 }
 
@@ -60,7 +53,7 @@ double LoudnessMeter::truePeakDb() const {
 void measureLoudness(const Pcm& pcm, Analysis& out, const std::atomic<bool>* cancel) {
     out.lufs = -std::numeric_limits<double>::infinity();
     out.truePeakDb = out.lufs;
-    LoudnessMeter meter(kEngineRate, 2);
+    LoudnessMeter meter(kEngineRate);
     constexpr std::int64_t kSlice = 8192;
     std::vector<float> buf(static_cast<std::size_t>(kSlice) * 2);
     const std::int64_t frames = pcm.frames();

@@ -1,8 +1,9 @@
 #pragma once
 // Integrated loudness (libebur128, gated, BS.1770) and true peak
-// (true_peak.h) of sound fed in pieces at its own rate. A file of one
-// channel is measured as one channel (its frames still come as two equal
-// ones), as ffmpeg's ebur128 filter does. One thread at a time.
+// (true_peak.h) of sound fed in pieces at its own rate, always two channels:
+// a file of one channel is measured as it is played, on both (3 dB above what
+// ffmpeg's ebur128 filter reads for it without its dualmono option). One
+// thread at a time.
 
 #include "tonello/analysis/true_peak.h"
 
@@ -13,7 +14,7 @@ namespace qb::analysis {
 
 class LoudnessMeter {
 public:
-    LoudnessMeter(long rate, int channels);
+    explicit LoudnessMeter(long rate);
     ~LoudnessMeter();
     LoudnessMeter(const LoudnessMeter&) = delete;
     LoudnessMeter& operator=(const LoudnessMeter&) = delete;
@@ -28,7 +29,6 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;  // null when libebur128 refused the rate
-    bool mono_;
     TruePeakMeter peak_;
 };
 

@@ -82,6 +82,29 @@ TEST(Loudness, SilenceHasNoLoudnessAndNoPeak) {
     EXPECT_TRUE(std::isinf(a.truePeakDb) && a.truePeakDb < 0);
 }
 
+// A file is measured at its own rate: a tone above 22.05 kHz in a 48 kHz file
+// is part of it (converted to the engine's 44.1 kHz it would be gone), and a
+// 1 kHz tone reads its level at any rate.
+TEST(Loudness, FileIsMeasuredAtItsOwnRate) {
+    const std::string dir = qb::testing::makeTempDir("rate");
+    struct Case { const char* name; int rate; double hz; double lufs; };
+    for (const Case c : {Case{"ton23k_48k.wav", 48000, 23000.0, NAN}, Case{"ton1k_48k.wav", 48000, 1000.0, -6.02},
+                         Case{"ton1k_32k.wav", 32000, 1000.0, -6.02}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        ASSERT_TRUE(audiotest::writeWav(path, audiotest::makeSignal(c.rate, 2, c.rate * 5, [&](std::int64_t i, int) {
+            return static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * c.hz * static_cast<double>(i) / c.rate));
+        })));
+        Analysis a;
+        ASSERT_TRUE(analyseFile(path, a));
+        EXPECT_NEAR(a.truePeakDb, -6.02, 0.2);
+        if (!std::isnan(c.lufs))
+            EXPECT_NEAR(a.lufs, c.lufs, 0.1);
+        else
+            EXPECT_TRUE(std::isfinite(a.lufs));
+    }
+}
+
 std::string run(const std::string& args, int& status) {
     std::string out;
     FILE* p = ::popen((std::string(QB_ANALYSE_TOOL) + " " + args).c_str(), "r");
