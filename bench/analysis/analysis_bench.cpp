@@ -245,7 +245,11 @@ int main(int argc, char** argv) {
     }
     {
         const std::string mp3 = (dir / "drums_4min.mp3").string();
-        const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '" + fourMinutes + "' -c:a libmp3lame -b:a 192k '" + mp3 + "'";
+        std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '";
+        cmd += fourMinutes;
+        cmd += "' -c:a libmp3lame -b:a 192k '";
+        cmd += mp3;
+        cmd += "'";
         if (std::system(cmd.c_str()) == 0) {
             const double t0 = now();
             analysis::Analysis a;

@@ -56,7 +56,11 @@ std::vector<std::string> makeSources(const fs::path& dir) {
             continue;
         if (mp3 && i % 2 == 1) {
             const std::string m = (dir / ("quelle" + std::to_string(i) + ".mp3")).string();
-            const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '" + wav + "' -c:a libmp3lame -b:a 192k '" + m + "'";
+            std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '";
+            cmd += wav;
+            cmd += "' -c:a libmp3lame -b:a 192k '";
+            cmd += m;
+            cmd += "'";
             if (std::system(cmd.c_str()) == 0) {
                 out.push_back(m);
                 continue;

@@ -1,4 +1,4 @@
-// Tempo from aubio's spectral energy curve (phase vocoder and spectral
+// Tempo from aubio's spectral energy curve (windowed FFT magnitudes and spectral
 // descriptor "energy"; its rises are the onsets). aubio's own beat tracker
 // settles on a third, half or quarter of the tempo for plain four-to-the-floor
 // patterns above 120 BPM (measured: 128 -> 42.6, 140 -> 35, 174 -> 87), and
@@ -120,19 +120,46 @@ double tempoFromCurve(const std::vector<double>& curve, double hopSeconds) {
 
 }  // namespace
 
+// aubio's phase vocoder, less the phase: the energy needs only the
+// magnitudes, and the phase vocoder's arc tangent per bin took a fifth of the
+// whole analysis. Same window ("hanningz"), same overlap, same magnitudes.
 struct TempoMeter::Aubio {
-    aubio_pvoc_t* pv = new_aubio_pvoc(kWindow, kHop);
+    aubio_fft_t* fft = new_aubio_fft(kWindow);
+    fvec_t* window = makeWindow();
+    fvec_t* recent = new_fvec(kWindow);  // the last kWindow samples, the newest hop last
+    fvec_t* frame = new_fvec(kWindow);   // recent, windowed
+    fvec_t* complexSpec = new_fvec(kWindow);
+    cvec_t* spec = new_cvec(kWindow);  // only its magnitudes are filled
     aubio_specdesc_t* sd = new_aubio_specdesc("energy", kWindow);
-    fvec_t* in = new_fvec(kHop);
-    cvec_t* spec = new_cvec(kWindow);
     fvec_t* out = new_fvec(1);
-    bool ok() const { return pv != nullptr && sd != nullptr && in != nullptr && spec != nullptr && out != nullptr; }
+    bool ok() const {
+        return fft != nullptr && window != nullptr && recent != nullptr && frame != nullptr && complexSpec != nullptr &&
+               spec != nullptr && sd != nullptr && out != nullptr;
+    }
     ~Aubio() {
         if (out != nullptr) del_fvec(out);
-        if (spec != nullptr) del_cvec(spec);
-        if (in != nullptr) del_fvec(in);
         if (sd != nullptr) del_aubio_specdesc(sd);
-        if (pv != nullptr) del_aubio_pvoc(pv);
+        if (spec != nullptr) del_cvec(spec);
+        if (complexSpec != nullptr) del_fvec(complexSpec);
+        if (frame != nullptr) del_fvec(frame);
+        if (recent != nullptr) del_fvec(recent);
+        if (window != nullptr) del_fvec(window);
+        if (fft != nullptr) del_aubio_fft(fft);
+    }
+    static fvec_t* makeWindow() {
+        char name[] = "hanningz";
+        return new_aubio_window(name, kWindow);
+    }
+    // One hop of new samples in: the energy of the window ending with it.
+    double energy(const float* hop) {
+        smpl_t* r = recent->data;
+        std::copy(r + kHop, r + kWindow, r);
+        std::copy(hop, hop + kHop, r + (kWindow - kHop));
+        for (unsigned i = 0; i < kWindow; ++i) frame->data[i] = r[i] * window->data[i];
+        aubio_fft_do_complex(fft, frame, complexSpec);
+        aubio_fft_get_norm(complexSpec, spec);
+        aubio_specdesc_do(sd, spec, out);
+        return static_cast<double>(out->data[0]);
     }
 };
 
@@ -151,10 +178,7 @@ void TempoMeter::add(const float* stereo, std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
         pending_.push_back((stereo[2 * i] + stereo[2 * i + 1]) * 0.5f);
         if (pending_.size() == kHop) {
-            std::copy(pending_.begin(), pending_.end(), aubio_->in->data);
-            aubio_pvoc_do(aubio_->pv, aubio_->in, aubio_->spec);
-            aubio_specdesc_do(aubio_->sd, aubio_->spec, aubio_->out);
-            curve_.push_back(static_cast<double>(aubio_->out->data[0]));
+            curve_.push_back(aubio_->energy(pending_.data()));
             pending_.clear();
         }
     }

@@ -38,14 +38,19 @@ double besselI0(double x) {
     return sum;
 }
 
-inline float dot(const Phase& h, const float* x) {
-    V4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+// One phase applied to both channels at once (its taps loaded once).
+inline void dot2(const Phase& h, const float* a, const float* b, float& outA, float& outB) {
+    V4 sa = {0.0f, 0.0f, 0.0f, 0.0f};
+    V4 sb = sa;
     for (int q = 0; q < kVecs; ++q) {
-        V4 v;
-        std::memcpy(&v, x + 4 * q, sizeof v);  // x need not be aligned
-        sum += h.taps[q] * v;
+        V4 va, vb;
+        std::memcpy(&va, a + 4 * q, sizeof va);  // a and b need not be aligned
+        std::memcpy(&vb, b + 4 * q, sizeof vb);
+        sa += h.taps[q] * va;
+        sb += h.taps[q] * vb;
     }
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    outA = (sa[0] + sa[1]) + (sa[2] + sa[3]);
+    outB = (sb[0] + sb[1]) + (sb[2] + sb[3]);
 }
 
 }  // namespace
@@ -142,20 +147,20 @@ void TruePeakMeter::run(std::int64_t end) {
     std::int64_t n = next_;
     int ph = phase_;
     float hi = hi_, lo = lo_;
-    for (int c = 0; c < 2; ++c) {
-        const float* x = in_[c].data();
-        n = next_;
-        ph = phase_;
-        while (n < end) {
-            assert(n - kCentre >= base_ && n + kAhead < base_ + static_cast<std::int64_t>(in_[c].size()));
-            const float v = dot(b.phases[static_cast<std::size_t>(ph)], x + (n - kCentre - base_));
-            hi = std::max(hi, v);
-            lo = std::min(lo, v);
-            ph += b.down;
-            while (ph >= b.up) {
-                ph -= b.up;
-                ++n;
-            }
+    const float* left = in_[0].data();
+    const float* right = in_[1].data();
+    assert(in_[0].size() == in_[1].size());
+    while (n < end) {
+        assert(n - kCentre >= base_ && n + kAhead < base_ + static_cast<std::int64_t>(in_[0].size()));
+        float l, r;
+        const std::int64_t first = n - kCentre - base_;  // the first tap's frame in in_
+        dot2(b.phases[static_cast<std::size_t>(ph)], left + first, right + first, l, r);
+        hi = std::max(hi, std::max(l, r));
+        lo = std::min(lo, std::min(l, r));
+        ph += b.down;
+        while (ph >= b.up) {
+            ph -= b.up;
+            ++n;
         }
     }
     hi_ = hi;
