@@ -1,10 +1,12 @@
 // A library of many short titles analysed by Tonello's background analyser
 // while Qt's event loop (the programs' own QtEventLoop) runs on the main
-// thread, as in the window: a timer every 5 ms posts an event and notes how
-// long it waits until it runs, and that event looks up one title in the
-// analysis log (as the window does for the selected title); once a second the
-// progress is read. The whole process is held on one core, so the analyser
-// (SCHED_IDLE) and the loop compete for the same processor.
+// thread, as in the window: another thread posts an event every 5 ms and each
+// notes how long it waited until it ran, and looks up one title in the
+// analysis log (as the window does for the selected title); a 5 ms timer
+// notes its longest gap; once a second the progress is read. First 15 s of
+// the same without the analyser show the machine's own noise. The whole
+// process is held on one core, so the analyser (SCHED_IDLE) and the loop
+// compete for the same processor.
 //
 // The titles: a few distinct 2-second drum patterns (WAV, and MP3 when ffmpeg
 // can encode it) under many names (hard links), spread over ten list files.
@@ -23,11 +25,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -122,44 +127,78 @@ bool runEventWait(const std::string& dirName, int titles) {
     char name[] = "analysis_bench";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    QtEventLoop loop;
-    analysis::BackgroundAnalyser analyser((dir / "Analyse.txt").string());
-
-    std::vector<double> waits;
-    waits.reserve(100000);
-    double lastTick = nowMs(), worstTick = 0.0, worstLookup = 0.0;
-    std::size_t lookup = 0, found = 0;
-    const double start = nowMs();
-    analyser.analyseLists(lists);
-    loop.startTimer(5, [&] {
-        const double t = nowMs();
-        worstTick = std::max(worstTick, t - lastTick);
-        lastTick = t;
-        loop.post([&, t] {
-            const double ran = nowMs();
-            waits.push_back(ran - t);
-            if (analyser.store().findCurrent(paths[lookup++ % paths.size()]))
-                ++found;
-            worstLookup = std::max(worstLookup, nowMs() - ran);
-        });
-    });
-    loop.startTimer(1000, [&] {
-        const auto p = analyser.progress();
-        if (!p.busy && p.total == static_cast<std::uint64_t>(titles) && p.done == p.total)
-            loop.quit(0);
-    });
-    loop.exec();
-    const double seconds = (nowMs() - start) / 1000.0;
-
-    std::sort(waits.begin(), waits.end());
-    auto pct = [&](double q) { return waits.empty() ? 0.0 : waits[static_cast<std::size_t>(q * static_cast<double>(waits.size() - 1))]; };
     std::printf("Events while %d titles (%zu distinct, 2 s each) are analysed in the background, on CPU %d only\n", titles,
                 sources.size(), cpu);
-    std::printf("  analysed in %.1f s (%.0f titles/s); %zu posted events: wait median %.2f ms, 99%% %.2f ms, 99.9%% %.2f ms,"
-                " longest %.2f ms (goal < 30);\n  longest lookup of a title's record in an event %.2f ms; longest timer gap %.1f ms"
-                " (every 5 ms); lookups that found a record %zu\n",
-                seconds, titles / seconds, waits.size(), pct(0.5), pct(0.99), pct(0.999), waits.empty() ? 0.0 : waits.back(),
-                worstLookup, worstTick, found);
+
+    // First a while without the analyser (the machine's own noise), then
+    // the same with it, until the library is done.
+    const std::string logPath = (dir / "Analyse.txt").string();
+    for (const bool analysing : {false, true}) {
+        QtEventLoop loop;
+        analysis::AnalysisStore quiet(logPath);
+        std::optional<analysis::BackgroundAnalyser> analyser;
+        if (analysing)
+            analyser.emplace(logPath);
+        const analysis::AnalysisStore& store = analysing ? analyser->store() : quiet;
+        std::vector<double> waits;
+        waits.reserve(100000);
+        double lastTick = nowMs(), worstTick = 0.0, worstLookup = 0.0;
+        std::size_t lookup = 0, found = 0;
+        const double start = nowMs();
+        if (analysing)
+            analyser->analyseLists(lists);
+        // Events come from another thread, as the decks' and the messages'
+        // do, so their wait includes the time the window's thread waits for
+        // the processor. The timer shows the same from inside the loop.
+        std::atomic<bool> posting{true};
+        std::thread poster([&] {
+            while (posting.load(std::memory_order_relaxed)) {
+                const double t = nowMs();
+                loop.post([&, t] {
+                    const double ran = nowMs();
+                    waits.push_back(ran - t);
+                    if (store.findCurrent(paths[lookup++ % paths.size()]))
+                        ++found;
+                    worstLookup = std::max(worstLookup, nowMs() - ran);
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        loop.startTimer(5, [&] {
+            const double t = nowMs();
+            worstTick = std::max(worstTick, t - lastTick);
+            lastTick = t;
+        });
+        loop.startTimer(1000, [&] {
+            if (!analysing) {
+                if (nowMs() - start > 15000.0)
+                    loop.quit(0);
+                return;
+            }
+            const auto p = analyser->progress();
+            if (!p.busy && p.total == static_cast<std::uint64_t>(titles) && p.done == p.total)
+                loop.quit(0);
+        });
+        loop.exec();
+        posting.store(false, std::memory_order_relaxed);
+        poster.join();
+        loop.processPending();  // the last events posted, before their captures go
+        const double seconds = (nowMs() - start) / 1000.0;
+        std::sort(waits.begin(), waits.end());
+        auto pct = [&](double q) {
+            return waits.empty() ? 0.0 : waits[static_cast<std::size_t>(q * static_cast<double>(waits.size() - 1))];
+        };
+        if (analysing)
+            std::printf("  analysed in %.1f s (%.0f titles/s):", seconds, titles / seconds);
+        else
+            std::printf("  %.0f s without the analyser:", seconds);
+        std::printf(" %zu posted events, wait median %.2f ms, 99%% %.2f ms, 99.9%% %.2f ms, longest %.2f ms%s;\n"
+                    "    longest lookup of a title's record in an event %.2f ms; longest timer gap %.1f ms (every 5 ms);"
+                    " lookups that found a record %zu\n",
+                    waits.size(), pct(0.5), pct(0.99), pct(0.999), waits.empty() ? 0.0 : waits.back(),
+                    analysing ? " (goal < 30)" : "", worstLookup, worstTick, found);
+        std::fflush(stdout);
+    }
     return true;
 }
 

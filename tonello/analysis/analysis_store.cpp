@@ -213,7 +213,7 @@ bool AnalysisStore::rewrite(const std::string& text) {
 }
 
 std::optional<AnalysisRecord> AnalysisStore::find(const std::string& path, const FileStamp& stamp) const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     const auto it = records_.find(path);
     if (it == records_.end() || !(it->second.stamp == stamp))
         return std::nullopt;
@@ -247,7 +247,7 @@ bool AnalysisStore::append(const AnalysisRecord& r) {
 }
 
 std::size_t AnalysisStore::size() const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return records_.size();
 }
 

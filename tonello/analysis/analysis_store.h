@@ -17,10 +17,11 @@
 // time it had when analysed (a changed file is analysed again).
 //
 // Threads: the analysis thread loads and appends, the window's thread looks
-// up. records_ is guarded by mutex_, which is held only to read or change the
-// map, never over a file's reading, writing or syncing (a lookup must not wait
-// for the disk, nor for the analysis thread, which runs at the lowest
-// priority). The log file and needsLineEnd_ are guarded by fileMutex_, taken
+// up. records_ is guarded by mutex_, which is held only to read (shared) or
+// change (exclusive) the map, never over a file's reading, writing or syncing:
+// a lookup must not wait for the disk, nor for the analysis thread, which
+// runs at the lowest priority and may lose the processor while it holds the
+// lock (its own lookups, one per title of a job, share it with the window's). The log file and needsLineEnd_ are guarded by fileMutex_, taken
 // before mutex_ where both are held.
 
 #include "tonello/analysis/title_analysis.h"
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +85,7 @@ private:
     bool rewrite(const std::string& text);
 
     const std::string path_;
-    mutable std::mutex mutex_;
+    mutable std::shared_mutex mutex_;
     std::map<std::string, AnalysisRecord> records_;  // guarded by mutex_
     std::mutex fileMutex_;
     bool needsLineEnd_ = false;  // guarded by fileMutex_

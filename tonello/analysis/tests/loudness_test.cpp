@@ -3,6 +3,7 @@
 // command around the analysis.
 
 #include "tonello/analysis/title_analysis.h"
+#include "tonello/analysis/true_peak.h"
 #include "platform/audio/testing/wav_writer.h"
 #include "platform/testing/temp_home.h"
 
@@ -18,6 +19,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qb::analysis {
 namespace {
@@ -80,6 +82,35 @@ TEST(Loudness, SilenceHasNoLoudnessAndNoPeak) {
     measureLoudness(pcm, a);
     EXPECT_TRUE(std::isinf(a.lufs) && a.lufs < 0);
     EXPECT_TRUE(std::isinf(a.truePeakDb) && a.truePeakDb < 0);
+}
+
+// The decoder hands the sound on in pieces of any size; the true peak does
+// not depend on where they are cut, also when the first pieces are shorter
+// than the interpolator's reach back (the mirrored start waits for them).
+TEST(Loudness, TruePeakIsTheSameHoweverTheSoundIsCut) {
+    std::vector<float> stereo;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 0.2;
+        const double tone = 0.6 * std::sin(2.0 * std::numbers::pi * 0.43 * i + 1.0);
+        stereo.push_back(static_cast<float>(tone + noise));
+        stereo.push_back(static_cast<float>(0.5 * tone - noise));
+    }
+    const auto frames = static_cast<std::int64_t>(stereo.size() / 2);
+    for (const long rate : {44100L, 48000L}) {
+        SCOPED_TRACE(rate);
+        TruePeakMeter whole(rate);
+        whole.add(stereo.data(), frames);
+        EXPECT_GT(whole.peak(), 0.6);
+        for (const std::int64_t piece : {std::int64_t{1}, std::int64_t{7}, std::int64_t{16}, std::int64_t{1000}}) {
+            SCOPED_TRACE(piece);
+            TruePeakMeter cut(rate);
+            for (std::int64_t at = 0; at < frames; at += piece)
+                cut.add(stereo.data() + 2 * at, std::min(piece, frames - at));
+            EXPECT_EQ(cut.peak(), whole.peak());
+        }
+    }
 }
 
 // A file is measured at its own rate: a tone above 22.05 kHz in a 48 kHz file
