@@ -177,18 +177,4 @@ void TruePeakMeter::run(std::int64_t end) {
 
 double TruePeakMeter::peak() const { return std::max(hi_, -lo_); }
 
-double truePeak(const Pcm& pcm, const std::atomic<bool>* cancel) {
-    TruePeakMeter meter(kEngineRate);
-    constexpr std::int64_t kSlice = 8192;
-    std::vector<float> buf(static_cast<std::size_t>(kSlice) * 2);
-    for (std::int64_t at = 0; at < pcm.frames(); at += kSlice) {
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
-        const std::int64_t n = std::min(kSlice, pcm.frames() - at);
-        for (std::int64_t i = 0; i < 2 * n; ++i)
-            buf[static_cast<std::size_t>(i)] = static_cast<float>(pcm.samples[static_cast<std::size_t>(2 * at + i)]) * (1.0f / 32768.0f);
-        meter.add(buf.data(), n);
-    }
-    return meter.peak();
-}
-
 }  // namespace qb::analysis

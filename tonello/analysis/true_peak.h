@@ -17,9 +17,6 @@
 //
 // A meter belongs to one thread at a time; no shared state.
 
-#include "platform/audio/pcm.h"
-
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,8 +52,5 @@ private:
     bool started_ = false;        // mirrored start in place
     float hi_ = 0.0f, lo_ = 0.0f;
 };
-
-// The true peak of 16-bit stereo frames at the engine's rate.
-double truePeak(const Pcm& pcm, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qb::analysis
