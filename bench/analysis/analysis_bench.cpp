@@ -1,13 +1,22 @@
-// analysis_bench [FILE...]: Tonello's title analysis side by side with
-// ffmpeg's `ebur128=peak=true` over generated tones, noise and drum patterns
-// (and the files given, e.g. the demo library's titles); then the tempo of
-// drum patterns at 70..174 BPM, straight and swung with a quiet intro; then
-// the speed of the whole analysis (decode, loudness, true peak, tempo) against
-// ffmpeg's loudness pass over the same files, as a ratio, and as a multiple of
-// real time. One core: ffmpeg runs with -threads 1.
+// analysis_bench [--titles N] [FILE...]: Tonello's title analysis side by
+// side with ffmpeg's `ebur128=peak=true` over generated tones (some near the
+// Nyquist frequency or with their crests between samples, some at 48 kHz),
+// noise and drum patterns (and the files given, e.g. the demo library's
+// titles); then the tempo of drum patterns at 70..174 BPM, straight and swung
+// with a quiet intro; then the speed of the whole analysis (decode, loudness,
+// true peak, tempo) against ffmpeg's loudness pass over the same files, as a
+// ratio and as a multiple of real time, with the time of each stage; last the
+// window's event waits while the background analyser works through N short
+// titles (default 5,000; 0 leaves it out; --events-only runs only that).
+// One core: ffmpeg runs with -threads 1, the analysis in this one thread.
 
 #include "tonello/analysis/testing/drum_pattern.h"
 #include "tonello/analysis/title_analysis.h"
+#include "tonello/analysis/loudness.h"
+#include "tonello/analysis/tempo.h"
+#include "tonello/analysis/true_peak.h"
+#include "platform/audio/decode_native.h"
+#include "bench/analysis/event_wait.h"
 #include "platform/audio/decode_file.h"
 #include "platform/audio/testing/wav_writer.h"
 
@@ -62,39 +71,91 @@ audiotest::Signal toSignal(const Pcm& pcm) {
     return s;
 }
 
+// Keeps the decoded frames whole.
+struct Collect : NativeSink {
+    long rate = 0;
+    std::vector<float> samples;
+    void begin(long r) override { rate = r; }
+    bool add(const float* stereo, std::int64_t frames) override {
+        samples.insert(samples.end(), stereo, stereo + 2 * frames);
+        return true;
+    }
+};
+
+// A steady tone faded in over a second: cyclesPerFrame of the rate, first
+// frame at phaseDeg.
+audiotest::Signal fadedTone(double cyclesPerFrame, double phaseDeg, double amp, int rate = 44100) {
+    return audiotest::makeSignal(rate, 2, static_cast<std::int64_t>(rate) * 20, [=](std::int64_t i, int) {
+        const double fade = std::min(1.0, static_cast<double>(i) / rate);
+        return static_cast<float>(fade * amp * std::sin(2 * M_PI * cyclesPerFrame * static_cast<double>(i) + phaseDeg * M_PI / 180));
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    int titles = 5000;
+    bool eventsOnly = false;
+    std::vector<std::string> given;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--titles" && i + 1 < argc)
+            titles = std::atoi(argv[++i]);
+        else if (std::string(argv[i]) == "--events-only")
+            eventsOnly = true;
+        else
+            given.push_back(argv[i]);
+    }
     const fs::path dir = fs::temp_directory_path() / ("qb-analysis-bench-" + std::to_string(::getpid()));
     std::error_code ec;
+    if (eventsOnly) {
+        const bool ok = bench::runEventWait(dir.string() + "-titel", titles);
+        fs::remove_all(dir.string() + "-titel", ec);
+        return ok ? 0 : 1;
+    }
     fs::create_directories(dir, ec);
     std::vector<std::string> files;
     auto add = [&](const std::string& name, const audiotest::Signal& s) {
         const std::string p = (dir / name).string();
         if (audiotest::writeWav(p, s)) files.push_back(p);
     };
+    const double m6 = std::pow(10.0, -6.0 / 20.0);
     add("sine1k_-23dBFS.wav", audiotest::sine(1000, std::pow(10.0, -23.0 / 20.0), 20));
-    add("sine1k_-6dBFS.wav", audiotest::sine(1000, std::pow(10.0, -6.0 / 20.0), 20));
+    add("sine1k_-6dBFS.wav", audiotest::sine(1000, m6, 20));
     add("sine100_-12dBFS.wav", audiotest::sine(100, std::pow(10.0, -12.0 / 20.0), 20));
     add("sine5k_-3dBFS.wav", audiotest::sine(5000, std::pow(10.0, -3.0 / 20.0), 20));
+    add("sine19k_-6dBFS.wav", audiotest::sine(19000, m6, 20));
+    add("sine21k_-6dBFS.wav", audiotest::sine(21000, m6, 20));
     add("sine11025_45deg_-6dBFS.wav", audiotest::makeSignal(44100, 2, 44100 * 20, [](std::int64_t i, int) {
             return static_cast<float>(0.5 * std::sin(M_PI / 2 * static_cast<double>(i) + M_PI / 4));
         }));
+    // Faded in (no step at the start): the true peak is the amplitude, -6.02.
+    add("faded11025_45deg_-6dBFS.wav", fadedTone(0.25, 45, 0.5));
+    add("faded16538_67deg_-6dBFS.wav", fadedTone(0.375, 67.5, 0.5));
+    add("faded18375_75deg_-6dBFS.wav", fadedTone(5.0 / 12.0, 75, 0.5));
+    add("sine1k_-6dBFS_48kHz.wav", audiotest::sine(1000, m6, 20, 48000));
+    add("faded12k_45deg_-6dBFS_48kHz.wav", fadedTone(0.25, 45, 0.5, 48000));
     {
         std::mt19937 rng(7);
         std::normal_distribution<float> n(0.0f, 0.1f);
         add("white_noise_-20dBFS.wav", audiotest::makeSignal(44100, 2, 44100 * 20, [&](std::int64_t, int) { return std::clamp(n(rng), -1.0f, 1.0f); }));
+        add("white_noise_-20dBFS_48kHz.wav", audiotest::makeSignal(48000, 2, 48000 * 20, [&](std::int64_t, int) { return std::clamp(n(rng), -1.0f, 1.0f); }));
     }
     {
         analysis::testing::DrumPattern p;
         p.bpm = 128;
         p.seconds = 240;
         add("drums_128bpm_4min.wav", toSignal(analysis::testing::makeDrums(p)));
+        p.bpm = 90;
+        p.seconds = 30;
+        p.swing = 0.62;
+        p.introSeconds = 8;
+        add("drums_90bpm_swing_intro.wav", toSignal(analysis::testing::makeDrums(p)));
     }
-    for (int i = 1; i < argc; ++i) files.push_back(argv[i]);
+    const std::string fourMinutes = files[files.size() - 2];
+    for (const std::string& f : given) files.push_back(f);
 
     std::printf("Loudness and true peak against ffmpeg ebur128=peak=true\n");
-    std::printf("%-34s %9s %9s %6s %9s %9s %6s\n", "file", "LUFS", "ffmpeg", "diff", "dBTP", "ffmpeg", "diff");
+    std::printf("%-36s %9s %9s %6s %9s %9s %6s\n", "file", "LUFS", "ffmpeg", "diff", "dBTP", "ffmpeg", "diff");
     double oursTime = 0, ffTime = 0, audioSeconds = 0, worstL = 0, worstP = 0;
     for (const std::string& f : files) {
         const double t0 = now();
@@ -108,13 +169,13 @@ int main(int argc, char** argv) {
         Pcm pcm;
         if (decodeFile(f, pcm)) audioSeconds += static_cast<double>(pcm.frames()) / kEngineRate;
         if (!ok) {
-            std::printf("%-34s nicht lesbar\n", fs::path(f).filename().c_str());
+            std::printf("%-36s nicht lesbar\n", fs::path(f).filename().c_str());
             continue;
         }
         const double dl = a.lufs - ff.lufs, dp = a.truePeakDb - ff.tp;
         worstL = std::max(worstL, std::fabs(dl));
         worstP = std::max(worstP, std::fabs(dp));
-        std::printf("%-34.34s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", fs::path(f).filename().c_str(), a.lufs, ff.lufs, dl,
+        std::printf("%-36.36s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", fs::path(f).filename().c_str(), a.lufs, ff.lufs, dl,
                     a.truePeakDb, ff.tp, dp);
     }
     std::printf("largest difference: loudness %.2f LU (goal 0.1), true peak %.2f dB (goal 0.2)\n\n", worstL, worstP);
@@ -142,6 +203,64 @@ int main(int argc, char** argv) {
     std::printf("Speed over %.0f s of sound: whole analysis %.2f s (%.0fx real time), ffmpeg loudness pass %.2f s;"
                 " ratio analysis/ffmpeg %.2f\n",
                 audioSeconds, oursTime, audioSeconds / oursTime, ffTime, oursTime / ffTime);
+    // Where the time goes, stage by stage over the same files, as the
+    // analysis runs them (decoded at the file's rate, in floats).
+    double tDecode = 0, tLoud = 0, tPeak = 0, tTempo = 0;
+    for (const std::string& f : files) {
+        Collect c;
+        const double t0 = now();
+        if (!decodeFileNative(f, c)) continue;
+        const double t1 = now();
+        const auto frames = static_cast<std::int64_t>(c.samples.size() / 2);
+        {
+            analysis::LoudnessMeter m(c.rate);  // loudness and true peak
+            m.add(c.samples.data(), frames);
+        }
+        const double t2 = now();
+        {
+            analysis::TruePeakMeter m(c.rate);
+            m.add(c.samples.data(), frames);
+        }
+        const double t3 = now();
+        {
+            analysis::TempoMeter m(c.rate);
+            m.add(c.samples.data(), frames);
+            volatile double bpm = m.bpm();
+            (void)bpm;
+        }
+        const double t4 = now();
+        tDecode += t1 - t0;
+        tLoud += (t2 - t1) - (t3 - t2);
+        tPeak += t3 - t2;
+        tTempo += t4 - t3;
+    }
+    std::printf("  stages: decode %.2f s (%.0fx), loudness %.2f s (%.0fx), true peak %.2f s (%.0fx), tempo %.2f s (%.0fx)\n",
+                tDecode, audioSeconds / tDecode, tLoud, audioSeconds / tLoud, tPeak, audioSeconds / tPeak, tTempo,
+                audioSeconds / tTempo);
+    {
+        const double t0 = now();
+        analysis::Analysis a;
+        analysis::analyseFile(fourMinutes, a);
+        std::printf("  one 4-minute title (WAV): %.2f s, goal < 5 s\n", now() - t0);
+    }
+    {
+        const std::string mp3 = (dir / "drums_4min.mp3").string();
+        std::string cmd = "ffmpeg -nostdin -loglevel error -y -i '";
+        cmd += fourMinutes;
+        cmd += "' -c:a libmp3lame -b:a 192k '";
+        cmd += mp3;
+        cmd += "'";
+        if (std::system(cmd.c_str()) == 0) {
+            const double t0 = now();
+            analysis::Analysis a;
+            analysis::analyseFile(mp3, a);
+            std::printf("  one 4-minute title (MP3, 192 kbit/s): %.2f s, goal < 5 s\n", now() - t0);
+        }
+    }
+    std::printf("\n");
     fs::remove_all(dir, ec);
+    if (titles > 0 && !bench::runEventWait((dir.string() + "-titel"), titles))
+        std::printf("the titles for the event case could not be made\n");
+    fs::remove_all(dir.string() + "-titel", ec);
     return 0;
 }

@@ -151,15 +151,20 @@ bool parseRecord(const std::string& line, AnalysisRecord& out) {
 AnalysisStore::AnalysisStore(std::string path) : path_(std::move(path)) {}
 
 bool AnalysisStore::load(std::string& error) {
-    std::lock_guard lock(mutex_);
-    records_.clear();
+    std::lock_guard fileLock(fileMutex_);
     needsLineEnd_ = false;
+    std::map<std::string, AnalysisRecord> records;
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT)
+    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) {
+        std::lock_guard lock(mutex_);
+        records_.clear();
         return true;
+    }
     std::string text;
     if (!readRegularFile(path_, text)) {
         error = "Die Analysedatei \"" + path_ + "\" kann nicht gelesen werden.";
+        std::lock_guard lock(mutex_);
+        records_.clear();
         return false;
     }
     std::size_t lines = 0;
@@ -175,18 +180,24 @@ bool AnalysisStore::load(std::string& error) {
         ++lines;
         AnalysisRecord r;
         if (parseRecord(text.substr(from, end - from), r))
-            records_[r.path] = std::move(r);
+            records[r.path] = std::move(r);
         from = end + 1;
     }
-    if (lines > 2 * records_.size() && lines > 64)
-        rewrite();
+    const bool compact = lines > 2 * records.size() && lines > 64;
+    std::string fresh;
+    if (compact)
+        for (const auto& [p, r] : records)
+            fresh += formatRecord(r);
+    {
+        std::lock_guard lock(mutex_);
+        records_ = std::move(records);
+    }
+    if (compact)
+        rewrite(fresh);
     return true;
 }
 
-bool AnalysisStore::rewrite() {
-    std::string text;
-    for (const auto& [p, r] : records_)
-        text += formatRecord(r);
+bool AnalysisStore::rewrite(const std::string& text) {
     const std::string temp = path_ + ".neu";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -202,7 +213,7 @@ bool AnalysisStore::rewrite() {
 }
 
 std::optional<AnalysisRecord> AnalysisStore::find(const std::string& path, const FileStamp& stamp) const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     const auto it = records_.find(path);
     if (it == records_.end() || !(it->second.stamp == stamp))
         return std::nullopt;
@@ -218,8 +229,11 @@ std::optional<AnalysisRecord> AnalysisStore::findCurrent(const std::string& path
 
 bool AnalysisStore::append(const AnalysisRecord& r) {
     std::string line = formatRecord(r);
-    std::lock_guard lock(mutex_);
-    records_[r.path] = r;
+    std::lock_guard fileLock(fileMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        records_[r.path] = r;
+    }
     if (needsLineEnd_)
         line.insert(line.begin(), '\n');
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -233,7 +247,7 @@ bool AnalysisStore::append(const AnalysisRecord& r) {
 }
 
 std::size_t AnalysisStore::size() const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return records_.size();
 }
 

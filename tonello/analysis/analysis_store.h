@@ -16,15 +16,20 @@
 // A record counts only while the file still has the size and modification
 // time it had when analysed (a changed file is analysed again).
 //
-// Threads: every member is guarded by mutex_; the analysis thread appends,
-// the window's thread looks up. No call blocks on anything but the log's
-// own small writes.
+// Threads: the analysis thread loads and appends, the window's thread looks
+// up. records_ is guarded by mutex_, which is held only to read (shared) or
+// change (exclusive) the map, never over a file's reading, writing or syncing:
+// a lookup must not wait for the disk, nor for the analysis thread, which
+// runs at the lowest priority and may lose the processor while it holds the
+// lock (its own lookups, one per title of a job, share it with the window's). The log file and needsLineEnd_ are guarded by fileMutex_, taken
+// before mutex_ where both are held.
 
 #include "tonello/analysis/title_analysis.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,12 +81,14 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    bool rewrite();
+    // The log written afresh with text; fileMutex_ held.
+    bool rewrite(const std::string& text);
 
     const std::string path_;
-    mutable std::mutex mutex_;
-    std::map<std::string, AnalysisRecord> records_;
-    bool needsLineEnd_ = false;
+    mutable std::shared_mutex mutex_;
+    std::map<std::string, AnalysisRecord> records_;  // guarded by mutex_
+    std::mutex fileMutex_;
+    bool needsLineEnd_ = false;  // guarded by fileMutex_
 };
 
 }  // namespace qb::analysis

@@ -1,4 +1,4 @@
-// Tempo from aubio's spectral energy curve (phase vocoder and spectral
+// Tempo from aubio's spectral energy curve (windowed FFT magnitudes and spectral
 // descriptor "energy"; its rises are the onsets). aubio's own beat tracker
 // settles on a third, half or quarter of the tempo for plain four-to-the-floor
 // patterns above 120 BPM (measured: 128 -> 42.6, 140 -> 35, 174 -> 87), and
@@ -16,9 +16,9 @@
 // as a kick drum, so straight eighths on the hi-hat read as double tempo
 // (measured: 70 -> 140.1, 90 -> 179.9); the energy follows kick and snare.
 
-#include "tonello/analysis/title_analysis.h"
+#include "tonello/analysis/tempo.h"
 
-#include "platform/audio/decode_file.h"
+#include "tonello/analysis/title_analysis.h"
 
 #include <aubio/aubio.h>
 
@@ -31,40 +31,10 @@ namespace {
 
 constexpr unsigned kHop = 512;
 constexpr unsigned kWindow = 1024;
-constexpr double kHopSeconds = static_cast<double>(kHop) / kEngineRate;
 constexpr double kSlowest = 60.0;
 constexpr double kFastest = 200.0;
 // Below this normalised correlation there is no steady beat.
 constexpr double kMinStrength = 0.15;
-
-std::vector<double> onsetCurve(const Pcm& pcm, const std::atomic<bool>* cancel) {
-    std::vector<double> curve;
-    aubio_pvoc_t* pv = new_aubio_pvoc(kWindow, kHop);
-    aubio_specdesc_t* sd = new_aubio_specdesc("energy", kWindow);
-    fvec_t* in = new_fvec(kHop);
-    cvec_t* spec = new_cvec(kWindow);
-    fvec_t* out = new_fvec(1);
-    if (pv != nullptr && sd != nullptr && in != nullptr && spec != nullptr && out != nullptr) {
-        const std::int64_t frames = pcm.frames();
-        curve.reserve(static_cast<std::size_t>(frames / kHop + 1));
-        for (std::int64_t at = 0; at + kHop <= frames; at += kHop) {
-            if (cancel != nullptr && (at & 0xFFFF) == 0 && cancel->load(std::memory_order_relaxed))
-                break;
-            const std::int16_t* s = pcm.samples.data() + at * 2;
-            for (unsigned i = 0; i < kHop; ++i)
-                in->data[i] = static_cast<smpl_t>((s[2 * i] + s[2 * i + 1]) * (0.5 / 32768.0));
-            aubio_pvoc_do(pv, in, spec);
-            aubio_specdesc_do(sd, spec, out);
-            curve.push_back(static_cast<double>(out->data[0]));
-        }
-    }
-    if (out != nullptr) del_fvec(out);
-    if (spec != nullptr) del_cvec(spec);
-    if (in != nullptr) del_fvec(in);
-    if (sd != nullptr) del_aubio_specdesc(sd);
-    if (pv != nullptr) del_aubio_pvoc(pv);
-    return curve;
-}
 
 // Above a moving mean of about a third of a second, half-wave rectified: the
 // onsets stand out, slow swells of level do not.
@@ -82,12 +52,10 @@ std::vector<double> onsetsOnly(const std::vector<double>& c) {
     return d;
 }
 
-}  // namespace
-
-double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel) {
-    const std::vector<double> d = onsetsOnly(onsetCurve(pcm, cancel));
-    const double minLag = 60.0 / kFastest / kHopSeconds;
-    const double maxLag = 60.0 / kSlowest / kHopSeconds;
+double tempoFromCurve(const std::vector<double>& curve, double hopSeconds) {
+    const std::vector<double> d = onsetsOnly(curve);
+    const double minLag = 60.0 / kFastest / hopSeconds;
+    const double maxLag = 60.0 / kSlowest / hopSeconds;
     const auto maxAcf = static_cast<std::size_t>(std::ceil(4.0 * maxLag)) + 2;
     if (d.size() < 2 * maxAcf)
         return 0.0;
@@ -147,22 +115,91 @@ double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel) {
     double refined = peakNear(period);
     for (int m = 2; m * refined + 3.0 < static_cast<double>(maxAcf); m *= 2)
         refined = peakNear(m * refined) / m;
-    return std::round(600.0 / (refined * kHopSeconds)) / 10.0;
+    return std::round(600.0 / (refined * hopSeconds)) / 10.0;
 }
 
-Analysis analysePcm(const Pcm& pcm, const std::atomic<bool>* cancel) {
-    Analysis a;
-    measureLoudness(pcm, a, cancel);
-    a.bpm = measureTempo(pcm, cancel);
-    return a;
+}  // namespace
+
+// aubio's phase vocoder, less the phase: the energy needs only the
+// magnitudes, and the phase vocoder's arc tangent per bin took a fifth of the
+// whole analysis. Same window ("hanningz"), same overlap, same magnitudes.
+struct TempoMeter::Aubio {
+    aubio_fft_t* fft = new_aubio_fft(kWindow);
+    fvec_t* window = makeWindow();
+    fvec_t* recent = new_fvec(kWindow);  // the last kWindow samples, the newest hop last
+    fvec_t* frame = new_fvec(kWindow);   // recent, windowed
+    fvec_t* complexSpec = new_fvec(kWindow);
+    cvec_t* spec = new_cvec(kWindow);  // only its magnitudes are filled
+    aubio_specdesc_t* sd = new_aubio_specdesc("energy", kWindow);
+    fvec_t* out = new_fvec(1);
+    bool ok() const {
+        return fft != nullptr && window != nullptr && recent != nullptr && frame != nullptr && complexSpec != nullptr &&
+               spec != nullptr && sd != nullptr && out != nullptr;
+    }
+    ~Aubio() {
+        if (out != nullptr) del_fvec(out);
+        if (sd != nullptr) del_aubio_specdesc(sd);
+        if (spec != nullptr) del_cvec(spec);
+        if (complexSpec != nullptr) del_fvec(complexSpec);
+        if (frame != nullptr) del_fvec(frame);
+        if (recent != nullptr) del_fvec(recent);
+        if (window != nullptr) del_fvec(window);
+        if (fft != nullptr) del_aubio_fft(fft);
+    }
+    static fvec_t* makeWindow() {
+        char name[] = "hanningz";
+        return new_aubio_window(name, kWindow);
+    }
+    // One hop of new samples in: the energy of the window ending with it.
+    double energy(const float* hop) {
+        smpl_t* r = recent->data;
+        std::copy(r + kHop, r + kWindow, r);
+        std::copy(hop, hop + kHop, r + (kWindow - kHop));
+        for (unsigned i = 0; i < kWindow; ++i) frame->data[i] = r[i] * window->data[i];
+        aubio_fft_do_complex(fft, frame, complexSpec);
+        aubio_fft_get_norm(complexSpec, spec);
+        aubio_specdesc_do(sd, spec, out);
+        return static_cast<double>(out->data[0]);
+    }
+};
+
+TempoMeter::TempoMeter(long rate)
+    : aubio_(std::make_unique<Aubio>()), hopSeconds_(rate > 0 ? static_cast<double>(kHop) / static_cast<double>(rate) : 0.0) {
+    if (!aubio_->ok() || rate <= 0)
+        aubio_.reset();
+    pending_.reserve(2 * kHop);
 }
 
-bool analyseFile(const std::string& path, Analysis& out, const std::atomic<bool>* cancel) {
-    Pcm pcm;
-    if (!decodeFile(path, pcm))
-        return false;
-    out = analysePcm(pcm, cancel);
-    return true;
+TempoMeter::~TempoMeter() = default;
+
+void TempoMeter::add(const float* stereo, std::int64_t frames) {
+    if (!aubio_)
+        return;
+    for (std::int64_t i = 0; i < frames; ++i) {
+        pending_.push_back((stereo[2 * i] + stereo[2 * i + 1]) * 0.5f);
+        if (pending_.size() == kHop) {
+            curve_.push_back(aubio_->energy(pending_.data()));
+            pending_.clear();
+        }
+    }
+}
+
+double TempoMeter::bpm() const { return aubio_ ? tempoFromCurve(curve_, hopSeconds_) : 0.0; }
+
+double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel) {
+    TempoMeter meter(kEngineRate);
+    constexpr std::int64_t kSlice = 8192;
+    std::vector<float> buf(static_cast<std::size_t>(kSlice) * 2);
+    const std::int64_t frames = pcm.frames();
+    for (std::int64_t at = 0; at < frames; at += kSlice) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+            break;
+        const std::int64_t n = std::min(kSlice, frames - at);
+        for (std::int64_t i = 0; i < 2 * n; ++i)
+            buf[static_cast<std::size_t>(i)] = static_cast<float>(pcm.samples[static_cast<std::size_t>(2 * at + i)]) * (1.0f / 32768.0f);
+        meter.add(buf.data(), n);
+    }
+    return meter.bpm();
 }
 
 }  // namespace qb::analysis

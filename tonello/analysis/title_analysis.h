@@ -22,16 +22,18 @@ struct Analysis {
 // cancel (may be null): when it turns true the measuring stops soon, and the
 // result is then incomplete (the caller, who set it, throws it away).
 
-// Loudness and true peak of 16-bit stereo frames at the engine's rate.
+// Loudness and true peak of 16-bit stereo frames at the engine's rate
+// (loudness.h measures sound at any rate, piece by piece).
 void measureLoudness(const Pcm& pcm, Analysis& out, const std::atomic<bool>* cancel = nullptr);
 
-// Tempo of 16-bit stereo frames at the engine's rate, rounded to 0.1 BPM.
+// Tempo of 16-bit stereo frames at the engine's rate, rounded to 0.1 BPM
+// (tempo.h: at any rate, piece by piece).
 double measureTempo(const Pcm& pcm, const std::atomic<bool>* cancel = nullptr);
 
 Analysis analysePcm(const Pcm& pcm, const std::atomic<bool>* cancel = nullptr);
 
-// Decode (WAV or MPEG audio, by content) and analyse; false when the file
-// cannot be decoded.
+// Decode (WAV or MPEG audio, by content) at the file's own rate, in floats
+// (decode_native.h), and analyse; false when the file cannot be decoded.
 bool analyseFile(const std::string& path, Analysis& out, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qb::analysis

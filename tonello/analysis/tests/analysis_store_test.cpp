@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace qb::analysis {
 namespace {
@@ -169,6 +172,36 @@ TEST(AnalysisStore, ForeignOrDamagedLinesAreSkipped) {
         AnalysisRecord r;
         EXPECT_FALSE(parseRecord(line, r));
     }
+}
+
+// The window looks records up while the analysis thread (at the lowest
+// priority) writes the log. Here the log is a pipe nobody reads, so the
+// write stands still until the test reads it: a lookup must still answer,
+// and the record being written is already found.
+TEST(AnalysisStore, LookupDoesNotWaitForTheLogBeingWritten) {
+    const std::string dir = qb::testing::makeTempDir("analysis");
+    const std::string log = dir + "/Analyse.txt";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    AnalysisStore store(log);
+    const AnalysisRecord r = record("/musik/a.mp3", -9.0, -0.5, 128.0);
+    std::thread writer([&] { store.append(r); });  // stands in open() until a reader comes
+    auto lookup = std::async(std::launch::async, [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (store.find(r.path, r.stamp))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    });
+    // A lookup that waits for the write waits for as long as the pipe is not read.
+    const bool answered = lookup.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    const int reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    writer.join();
+    ::close(reader);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(lookup.get());
 }
 
 }  // namespace
