@@ -1,48 +1,21 @@
 #include "platform/audio/decode_mp3.h"
 
+#include "platform/audio/mp3_decoder.h"
 #include "platform/audio/pcm_builder.h"
 #include "platform/core/regular_file.h"
 
 #include <mpg123.h>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace qb {
 
-namespace {
-
-struct HandleCloser {
-    void operator()(mpg123_handle* h) const {
-        mpg123_close(h);
-        mpg123_delete(h);
-    }
-};
-using Handle = std::unique_ptr<mpg123_handle, HandleCloser>;
-
-void initOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-}
-
-}  // namespace
-
 bool decodeMp3(const std::string& path, Pcm& out) {
     const UniqueFd fd(openRegularFile(path));  // outlives the decoder reading it
     if (!fd) return false;
-    initOnce();
-    int err = MPG123_OK;
-    Handle h(mpg123_new(nullptr, &err));
+    const Mp3Decoder h = newMp3Decoder(MPG123_ENC_SIGNED_16);
     if (!h) return false;
-    mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
-    // A damaged stretch of any length is skipped to the next good frame.
-    mpg123_param(h.get(), MPG123_RESYNC_LIMIT, -1, 0);
-    mpg123_format_none(h.get());
-    const long* rates = nullptr;
-    std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(h.get(), rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
     if (mpg123_open_fd(h.get(), fd.get()) != MPG123_OK) return false;
     if (mpg123_scan(h.get()) != MPG123_OK) return false;

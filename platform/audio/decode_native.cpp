@@ -4,12 +4,11 @@
 #include "platform/audio/wav_source.h"
 #include "platform/core/regular_file.h"
 
-#include <mpg123.h>
+#include "platform/audio/mp3_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -33,30 +32,13 @@ bool wavNative(const std::string& path, NativeSink& sink) {
     return done > 0;
 }
 
-struct HandleCloser {
-    void operator()(mpg123_handle* h) const {
-        mpg123_close(h);
-        mpg123_delete(h);
-    }
-};
-
 // As decodeMp3() (gapless, damaged stretches skipped, the sound ending where
 // a change of format comes), but at the file's rate and in floats.
 bool mp3Native(const std::string& path, NativeSink& sink) {
     const UniqueFd fd(openRegularFile(path));  // outlives the decoder reading it
     if (!fd) return false;
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-    int err = MPG123_OK;
-    std::unique_ptr<mpg123_handle, HandleCloser> h(mpg123_new(nullptr, &err));
+    const Mp3Decoder h = newMp3Decoder(MPG123_ENC_FLOAT_32);
     if (!h) return false;
-    mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
-    mpg123_param(h.get(), MPG123_RESYNC_LIMIT, -1, 0);
-    mpg123_format_none(h.get());
-    const long* rates = nullptr;
-    std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(h.get(), rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
     if (mpg123_open_fd(h.get(), fd.get()) != MPG123_OK) return false;
     if (mpg123_scan(h.get()) != MPG123_OK) return false;
     long rate = 0;

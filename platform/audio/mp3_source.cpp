@@ -1,6 +1,6 @@
 #include "platform/audio/mp3_source.h"
 
-#include <mpg123.h>
+#include "platform/audio/mp3_decoder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,16 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace qb {
 
 namespace {
 constexpr std::int64_t kPreroll = 8 * 1152;  // eight MPEG frames
-void initOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-}
 }  // namespace
 
 // The decoder reads the file through this buffer: it asks for every frame
@@ -70,18 +65,9 @@ struct Mp3Source::Reader {
 std::unique_ptr<Mp3Source> Mp3Source::open(int fd) {
     if (fd < 0) return nullptr;
     std::unique_ptr<Mp3Source> s(new Mp3Source(fd));
-    initOnce();
-    int err = MPG123_OK;
-    mpg123_handle* h = mpg123_new(nullptr, &err);
+    mpg123_handle* h = newMp3Decoder(MPG123_ENC_SIGNED_16).release();
     if (!h) return nullptr;
-    s->h_ = h;
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
-    mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0);
-    mpg123_format_none(h);
-    const long* rates = nullptr;
-    std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(h, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    s->h_ = h;  // closed by the source from here on
     struct stat st {};
     if (::fstat(fd, &st) != 0) return nullptr;
     s->reader_ = std::make_unique<Reader>();

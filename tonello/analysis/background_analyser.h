@@ -34,8 +34,8 @@ class BackgroundAnalyser {
 public:
     // logPath: the log in the data folder ("Analyse.txt"), read by the worker.
     explicit BackgroundAnalyser(std::string logPath);
-    // Ends the worker; its measuring stops within one slice of the title
-    // (the decoding of one title still runs to its end).
+    // Ends the worker; the decoding and measuring of the title in hand stop
+    // within one piece of it.
     ~BackgroundAnalyser();
     BackgroundAnalyser(const BackgroundAnalyser&) = delete;
     BackgroundAnalyser& operator=(const BackgroundAnalyser&) = delete;
