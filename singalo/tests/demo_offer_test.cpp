@@ -62,7 +62,7 @@ TEST(SingaloDemo, TheDemoLibraryIsOfferedOnceWhenNoFolderIsChosenAndTheMusicFold
         rig.dialogs.answerMessage(mrNo);
         rig.start();
         rig.advance(1000);
-        EXPECT_EQ(demoQuestions(rig.dialogs), c.asked ? 1 : 0);
+        ASSERT_EQ(demoQuestions(rig.dialogs), c.asked ? 1 : 0);
         EXPECT_TRUE(rig.starter.recording.runs.empty()) << "nothing is made without a Ja";
         if (!c.asked) continue;
         EXPECT_EQ(rig.dialogs.last(DialogKind::Message)->caption, "Singalo");
