@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/settings/reg_file_store.h"
@@ -32,13 +33,25 @@ TEST(SingaloFirstStart, ARealSingaloInANewHomeOffersTheDemoLibraryAndMakesItOnRe
         GTEST_SKIP() << "Xvfb or xdotool are not installed";
     testing::XDisplay display;
     ASSERT_TRUE(display.up) << "no X server";
-    const std::string home = qb::testing::makeTempDir("firststart") + "/home";
-    fs::create_directories(home);
+    const std::string dir = qb::testing::makeTempDir("firststart");
+    const std::string home = dir + "/home";
+    // A runtime folder of its own: no Singalo of another test is found there
+    // as the one running.
+    const std::string runtime = dir + "/run";
+    std::error_code ec;
+    ASSERT_TRUE(fs::create_directories(home, ec)) << ec.message();
+    ASSERT_TRUE(fs::create_directories(runtime, ec)) << ec.message();
+    fs::permissions(runtime, fs::perms::owner_all, ec);
+    ASSERT_FALSE(ec) << ec.message();
     const std::string bin = std::getenv("QB_BIN_DIR");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_MUSIC_DIR"}) env.remove(name);
+    // Nothing of an earlier test's sound server or folders.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_MUSIC_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH"})
+        env.remove(name);
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     env.insert("DISPLAY", QString::fromStdString(display.name));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QB_MPV_AO", "null");
