@@ -108,9 +108,10 @@ void DemoOffer::looked(bool holdsMusic) {
     maker_ = svc_.processes->run(maker, {"--progress", folder_});
     if (!maker_->started()) {
         maker_.reset();
-        svc_.dialogs->messageBox("Die Demo-Bibliothek konnte nicht erzeugt werden: " + maker +
-                                     " ließ sich nicht starten.",
-                                 caption_, MsgButtons::Ok, MsgIcon::Warning);
+        std::string text = "Die Demo-Bibliothek konnte nicht erzeugt werden: ";
+        text += maker;
+        text += " ließ sich nicht starten.";
+        svc_.dialogs->messageBox(text, caption_, MsgButtons::Ok, MsgIcon::Warning);
         finish(false);
         return;
     }
@@ -133,7 +134,10 @@ void DemoOffer::poll() {
     if (!made) {
         std::string text = "Die Demo-Bibliothek konnte nicht erzeugt werden.";
         const std::string why = lastLine(output);
-        if (!why.empty()) text += "\n" + why;
+        if (!why.empty()) {
+            text += '\n';
+            text += why;
+        }
         svc_.dialogs->messageBox(text, caption_, MsgButtons::Ok, MsgIcon::Warning);
     }
     finish(made);

@@ -218,8 +218,9 @@ TEST(FirstStart, TheDemoLibraryIsOfferedOnlyWhenTheMusicFolderHoldsNoMusicAndNev
         const std::string music = m.home + "/Music";
         fs::create_directories(music);
         if (*c.musicFile) {
-            fs::create_directories(fs::path(music + "/" + c.musicFile).parent_path());
-            std::ofstream(music + "/" + c.musicFile) << "x";
+            const fs::path file = fs::path(music) / c.musicFile;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << "x";
         }
         if (*c.stored) {
             SettingsKey key(m.settings, kSettingsKey);
