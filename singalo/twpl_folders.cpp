@@ -131,19 +131,42 @@ void TWplForm::TitelListBoxDblClick() {
 
 void TWplForm::TitelListBoxExit() { DoubleClickArmed = false; }
 
-void TWplForm::offerDemoFolder() {
-    if (!svc_.folders || !svc_.dialogs) return;
+void TWplForm::offerDemoLibrary() {
+    const auto noFolder = [this] {
+        return std::all_of(Ordner.begin(), Ordner.end(), [](const std::string& o) { return o.empty(); });
+    };
+    const std::optional<std::string> music =
+        svc_.folders && noFolder() ? svc_.folders->musicLocation() : std::nullopt;
+    if (!music) {
+        offerDemoFolder();
+        return;
+    }
+    DemoOffer::Hooks hooks;
+    hooks.status = [this](const std::string& text) { StatusBar1.setPanelText(0, text); };
+    hooks.finished = [this](bool) {
+        // After the start the folder list is made again for the folder taken.
+        if (offerDemoFolder() && Created) {
+            ordnerliste();
+            OpenDialog.initialDir = Ordner[0];
+        }
+    };
+    demoOffer_.begin(*music, std::move(hooks));
+}
+
+bool TWplForm::offerDemoFolder() {
+    if (!svc_.folders || !svc_.dialogs) return false;
     for (const std::string& o : Ordner)
-        if (!o.empty()) return;
+        if (!o.empty()) return false;
     const std::optional<std::string> music = svc_.folders->music();
-    if (!music) return;
+    if (!music) return false;
     const std::string karaoke = *music + "/Quillbrook Demo/Karaoke/";
     std::error_code ec;
-    if (!std::filesystem::is_directory(karaoke, ec)) return;
+    if (!std::filesystem::is_directory(karaoke, ec)) return false;
     const int answer = svc_.dialogs->messageBox(
         "Es ist noch kein Ordner gewählt. Den Karaoke-Ordner der Demo-Bibliothek öffnen?\n" + karaoke,
         protocol::caption::Singalo, MsgButtons::YesNo, MsgIcon::Question);
     if (answer == mrYes) Ordner[0] = karaoke;
+    return answer == mrYes;
 }
 
 }  // namespace qb::singalo

@@ -65,7 +65,8 @@ TWplForm::TWplForm(Services& services, MediaPlayer& player, ScreenSource screenS
       screens_(std::move(screenSource)),
       udp_(*services.loop),
       folderCall_(*services.loop),
-      kinolux_(*services.processes, *services.messages, *services.loop) {
+      kinolux_(*services.processes, *services.messages, *services.loop),
+      demoOffer_(services, kSettingsKey, protocol::caption::Singalo) {
     setVisible(false);
     designControls();
     designBilderBox();
@@ -168,7 +169,7 @@ void TWplForm::FormCreate() {
     readSettings();
     Handle = svc_.messages->registerWindow(protocol::caption::Singalo,
                                            [this](const WindowMessage& m) { return windowMessage(m); });
-    offerDemoFolder();
+    offerDemoLibrary();
     ordnerliste();
     OpenDialog.filter =
         "Musik und Video-Dateien(*.wav;*.mp*)|*.wav;*.mp*|Ordner 2(*.wav;*.mp*)|*.wav;*.mp*|"
@@ -181,6 +182,7 @@ void TWplForm::FormCreate() {
     setWaveVolume(127 - LsTrackBar.position());
     MausfestItem.setEnabled(monitorCount() > 1);
     FormResize();
+    Created = true;
 }
 
 void TWplForm::readSettings() {

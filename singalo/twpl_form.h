@@ -31,6 +31,7 @@
 #include "platform/services.h"
 #include "shared/protocol/midi.h"
 #include "platform/system/screens.h"
+#include "shared/first_start/demo_offer.h"
 #include "shared/protocol/command_lines.h"
 #include "singalo/core/kinolux_owner.h"
 #include "singalo/core/media_folders.h"
@@ -133,9 +134,14 @@ public:
     bool foldersPending() const { return folderCall_.running(); }
     // Waits up to ms for a running walk or read; true when none runs now.
     bool waitForFolders(int ms);
-    // First start without any root folder: offer the karaoke folder of the
-    // demo library when there is one.
-    void offerDemoFolder();
+    // First start without any root folder: when the music folder holds no
+    // music, the demo library is offered (shared/first_start); then, or at
+    // once, the karaoke folder of the demo library when there is one. An
+    // offer that ends after the start lists the folder it gave.
+    void offerDemoLibrary();
+    // True when the karaoke folder became the first root folder.
+    bool offerDemoFolder();
+    bool Created = false;  // FormCreate has run
     void ordnerlesen(const std::string& folder);
     // Shows a folder's content in the title and picture lists.
     void zeigeOrdner(FolderContent content);
@@ -467,6 +473,7 @@ private:
     UdpClient udp_;
     BackgroundCall<FolderWalk> folderCall_;
     KinoluxOwner kinolux_;
+    DemoOffer demoOffer_;
 };
 
 }  // namespace qb::singalo

@@ -70,18 +70,27 @@ TEST(SessionEnd, SigtermWithABoxOpenEndsEachProgramAndWritesItsSettings) {
     const std::string bin = qgetenv("QB_BIN_DIR").toStdString();
 
     const ProgramCase cases[] = {
-        // A fresh home: the first activation asks for the music folder.
-        {"Tonello", "Musikordner w.*hlen", "Orvelia.reg", "\"Musikordner\"=", "Orvelia", nullptr},
+        // A fresh home with a title in the music folder (so the demo library
+        // is not offered): the first activation asks for the music folder.
+        {"Tonello", "Musikordner w.*hlen", "Orvelia.reg", "\"Musikordner\"=", "Orvelia",
+         [](const std::string& home, QProcessEnvironment&, QStringList&) {
+             std::error_code ec;
+             fs::create_directories(home + "/Music", ec);
+             std::ofstream(home + "/Music/Lied.mp3") << "ID3";
+         }},
         // No sound output can be opened: "Error initializing audio!".
         {"Tonello_Preview", "Preview", "Orvelia.reg", "\"PreviewTop\"=", nullptr,
          [](const std::string&, QProcessEnvironment& env, QStringList&) {
              env.insert("SDL_AUDIODRIVER", "keine_ausgabe");
          }},
-        // No folder chosen yet, the demo library there: the first start's question.
+        // No folder chosen yet, the demo library there: the first start's
+        // question (its karaoke folder; a song in it, so the demo library
+        // itself is not offered).
         {"Singalo", "Singalo", "Singalo.reg", "\"Lautstaerke\"=", nullptr,
          [](const std::string& home, QProcessEnvironment&, QStringList&) {
              std::error_code ec;
              fs::create_directories(home + "/Music/Quillbrook Demo/Karaoke", ec);
+             std::ofstream(home + "/Music/Quillbrook Demo/Karaoke/01_Lied.mp3") << "ID3";
          }},
         // A WAV that is not PCM: "Dateiformat nicht unterstützt".
         {"Tagsmith", "Tagsmith", "Orvelia.reg", "\"EditTop\"=", nullptr,

@@ -30,7 +30,7 @@ public:
     std::optional<std::string> music() override;
     // Where the XDG music folder is, whether it exists or not (music() counts
     // it only when it exists); nullopt when it cannot be determined.
-    std::optional<std::string> musicLocation();
+    std::optional<std::string> musicLocation() override;
     std::optional<std::string> downloads() override;
     std::string currentDirectory() override;
 

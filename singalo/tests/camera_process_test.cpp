@@ -21,9 +21,13 @@
 #include <vector>
 
 #include "platform/messages/socket_message_bus.h"
+#include "platform/settings/reg_file_store.h"
+#include "platform/settings/settings_key.h"
 #include "platform/testing/temp_home.h"
+#include "shared/first_start/demo_offer.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/midi.h"
+#include "singalo/core/singalo_settings.h"
 #include "singalo/tests/singalo_process.h"
 
 namespace qb::singalo {
@@ -80,6 +84,13 @@ TEST(SingaloCameraProcess, KameraEinOnASourceThatNeverAnswersStopWorks) {
     SilentServer server;
     ASSERT_GT(server.port, 0);
     const std::string home = qb::testing::makeTempDir("scp");
+    {
+        // The first start's offer of the demo library was answered before.
+        RegFileStore store(home + "/.config/Quillbrook");
+        SettingsKey key(store, kSettingsKey);
+        key.setString(DemoOffer::kAnswerValue, "Nein");
+        ASSERT_TRUE(key.write());
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display.name));

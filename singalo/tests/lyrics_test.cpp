@@ -14,6 +14,7 @@
 #include "platform/qt/qt_view.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
+#include "shared/first_start/demo_offer.h"
 #include "singalo/core/lyrics_file.h"
 #include "platform/system/fixed_known_folders.h"
 #include "singalo/tests/singalo_rig.h"
@@ -615,6 +616,8 @@ TEST(SingaloDemo, FirstStartOffersTheDemoKaraokeFolderOnce) {
         const std::string karaoke = rig.media + "/Quillbrook Demo/Karaoke/";
         if (c.folderThere) rig.file("Quillbrook Demo/Karaoke/01_Nora_Lind_-_Sternenlied.mp3");
         if (c.stored) rig.useFolder(1, "Eigenes");
+        // The demo library's own offer (demo_offer_test.cpp) was answered before.
+        rig.storeString(DemoOffer::kAnswerValue, "Nein");
         rig.dialogs.answerMessage(c.answer);
         rig.start();
         EXPECT_EQ(rig.dialogs.count(DialogKind::Message), c.asked ? 1 : 0);

@@ -18,6 +18,7 @@
 #include "platform/system/known_folders.h"
 #include "platform/system/processes.h"
 #include "platform/system/system_devices.h"
+#include "shared/first_start/demo_offer.h"
 #include "shared/forms/jn_form.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/command_lines.h"
@@ -46,6 +47,7 @@ TMPlayForm::TMPlayForm(Services& services)
       RadTimer(*services.loop, "RadTimer", 50, false),
       AnalyseTimer(*services.loop, "AnalyseTimer", 1000, false),
       svc_(services) {
+    DemoLibraryOffer = std::make_unique<DemoOffer>(services, kSettingsKey, protocol::caption::Orvelia);
     designControls();
     designMenus();
     wireSelection();
@@ -218,8 +220,14 @@ void TMPlayForm::writeSettings() {
 
 void TMPlayForm::FormActivate() {
     // A fresh installation (FirstRun) starts with the library scan; the flag
-    // stays set for it until the scan has run.
-    if (FirstRun && !Scanning) FileSearchItemClick();
+    // stays set for it until the scan has run. The demo library's offer
+    // comes first (once a run), and the scan after its end.
+    if (!DemoOfferBegun) {
+        DemoOfferBegun = true;
+        offerDemoLibrary();
+    } else if (FirstRun && !Scanning && !DemoLibraryOffer->busy()) {
+        FileSearchItemClick();
+    }
     protocol::postTo(*svc_.messages, protocol::caption::Padlink, protocol::padlink_cmd::Active,
                      protocol::padlink_cmd::ActiveTonello);
 }

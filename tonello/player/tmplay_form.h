@@ -30,6 +30,7 @@
 namespace qb {
 class TJNForm;
 class THelpForm;
+class DemoOffer;
 }  // namespace qb
 
 namespace qb::analysis {
@@ -264,6 +265,12 @@ public:
     std::string DownloadFolder2;
     std::array<std::string, 4> DeckFiles;
     bool FirstRun = false;
+    // At the first activation of a run whose library is empty: the demo
+    // library offered (shared/first_start); the first run's scan follows it
+    // (tmplay_scan.cpp).
+    void offerDemoLibrary();
+    bool DemoOfferBegun = false;
+    std::unique_ptr<DemoOffer> DemoLibraryOffer;
     double LogDate = 0;
     std::string PlayLogFile;
     int CurrentPage = 1;

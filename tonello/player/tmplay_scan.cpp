@@ -3,13 +3,17 @@
 // walked, and what follows a scan (pages reloaded, the preview told).
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/dialogs.h"
 #include "platform/core/event_loop.h"
 #include "platform/core/text.h"
+#include "platform/system/known_folders.h"
+#include "shared/first_start/demo_offer.h"
 #include "shared/protocol/captions.h"
 #include "shared/protocol/commands.h"
 #include "shared/protocol/senders.h"
@@ -60,6 +64,24 @@ void TMPlayForm::SuchmethodeAbbrButtonClick() { SuchmethodeGroupBox.setVisible(f
 void TMPlayForm::SuchmethodeOKButtonClick() {
     Suchmethode = ID3TagRadioButton.checked();
     SuchmethodeGroupBox.setVisible(false);
+}
+
+void TMPlayForm::offerDemoLibrary() {
+    // Only while the library is empty (a fresh installation, or no title
+    // found yet): the music folder is where the demo library is made, and
+    // the scan that follows offers it.
+    const std::optional<std::string> music = svc_.folders->musicLocation();
+    DemoOffer::Hooks hooks;
+    hooks.status = [this](const std::string& text) { StatusBar1.setPanelText(0, text); };
+    hooks.finished = [this, folder = music.value_or("")](bool made) {
+        if (made) MusicFolder = folder;
+        if ((made || FirstRun) && !Scanning) FileSearchItemClick();
+    };
+    if (!music || (!FirstRun && Anzahl > 0)) {
+        hooks.finished(false);
+        return;
+    }
+    DemoLibraryOffer->begin(*music, std::move(hooks));
 }
 
 void TMPlayForm::FileSearchItemClick() {

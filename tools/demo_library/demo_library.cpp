@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
-#include <sys/stat.h>
 #include <utility>
 
 #include "tools/demo_library/demo_titles.h"
@@ -20,36 +18,6 @@ namespace qb::demo {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isMusicName(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".mp3" || ext == ".wav";
-}
-
-bool walk(const fs::path& dir, std::set<std::pair<dev_t, ino_t>>& seen) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) return false;
-    std::error_code ec;
-    fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return false;
-    std::vector<fs::path> folders;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const std::string name = it->path().filename().string();
-        std::error_code e;
-        if (it->is_directory(e)) {
-            if (!name.starts_with(".")) folders.push_back(it->path());
-        } else if (it->is_regular_file(e) && isMusicName(name)) {
-            return true;
-        }
-    }
-    for (const fs::path& f : folders)
-        if (walk(f, seen)) return true;
-    return false;
-}
 
 bool writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -63,6 +31,7 @@ struct Job {
     std::string what;                    // for the error text
     fs::path removeAfter;                // the raw sound it encodes
     std::vector<fs::path> dropIfFailed;  // an optional run: what goes without it
+    bool title = false;                  // it encodes a title (counted as progress)
 };
 
 bool finish(Job& job, std::string& error) {
@@ -96,12 +65,7 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool holdsMusic(const std::string& folder) {
-    std::set<std::pair<dev_t, ino_t>> seen;
-    return walk(folder, seen);
-}
-
-DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
+DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs, const DemoProgress& progress) {
     DemoResult r;
     std::error_code ec;
     if (holdsMusic(musicFolder)) {
@@ -128,12 +92,16 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
     std::deque<Job> running;
     std::string error;
     jobs = std::max(1, jobs);
+    const int totalTitles = static_cast<int>(demoTitles().size() + karaokeSongs().size());
+    int titlesDone = 0;
+    auto finishFirst = [&] {
+        const bool title = running.front().title;
+        if (finish(running.front(), error) && title && progress) progress(++titlesDone, totalTitles);
+        running.pop_front();
+    };
     auto start = [&](const std::string& program, const QStringList& args, std::string what, fs::path raw,
                      std::vector<fs::path> dropIfFailed = {}) {
-        while (static_cast<int>(running.size()) >= jobs) {
-            finish(running.front(), error);
-            running.pop_front();
-        }
+        while (static_cast<int>(running.size()) >= jobs) finishFirst();
         Job& job = running.emplace_back();
         job.what = std::move(what);
         job.removeAfter = std::move(raw);
@@ -182,6 +150,7 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
                QString::fromStdString(raw.string()),
                QString::fromStdString(mp3.string())},
               "lame (" + t.fileName() + ")", raw);
+        running.back().title = true;
         return true;
     };
 
@@ -264,10 +233,7 @@ DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs) {
            "-y",
            QString::fromStdString(video.string())},
           "ffmpeg (" + video.filename().string() + ")", {}, {video});
-    while (!running.empty()) {
-        finish(running.front(), error);
-        running.pop_front();
-    }
+    while (!running.empty()) finishFirst();
     if (!error.empty()) return fail(error);
     writeText(staging / "Liesmich.txt",
               crlf({"Diese Demo-Titel hat Quillbrook beim ersten Start erzeugt, weil der Musikordner",

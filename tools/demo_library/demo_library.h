@@ -11,6 +11,7 @@
 // one rename at the end, so an interrupted run leaves no half library that
 // would count as music the next time.
 
+#include <functional>
 #include <string>
 
 namespace qb::demo {
@@ -33,6 +34,9 @@ struct DemoResult {
 // Makes the demo library in musicFolder (created if missing) unless that
 // holds music already; "lame" and "ffmpeg" are taken from PATH. jobs:
 // encoder runs at the same time (the titles are synthesised meanwhile).
-DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs);
+// progress, when given, is called after each encoded title with the number
+// done and the number there will be (the dozen and the karaoke songs).
+using DemoProgress = std::function<void(int done, int total)>;
+DemoResult makeDemoLibrary(const std::string& musicFolder, int jobs, const DemoProgress& progress = {});
 
 }  // namespace qb::demo

@@ -2,7 +2,9 @@
 // holds no music yet, and says in one line what it made. Run by scripts/run
 // before Tonello starts; nothing happens (and nothing is printed) when there is
 // music already. Exit code 0 also then; 1 when the library could not be made.
-//   qb_demo_library [music folder]   (default: the XDG music folder)
+//   qb_demo_library [--progress] [music folder]   (default: the XDG music folder)
+// --progress: one line "progress <done>/<total>" after each encoded title (the
+// programs that start it show it while the window goes on).
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -16,8 +18,14 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::string music;
-    if (argc > 1) {
-        music = argv[1];
+    bool showProgress = false;
+    int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--progress") {
+        showProgress = true;
+        ++arg;
+    }
+    if (arg < argc) {
+        music = argv[arg];
     } else if (auto location = qb::XdgKnownFolders().musicLocation()) {
         music = *location;
     } else {
@@ -25,7 +33,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    const qb::demo::DemoResult r = qb::demo::makeDemoLibrary(music, jobs);
+    qb::demo::DemoProgress progress;
+    if (showProgress)
+        progress = [](int done, int total) {
+            std::printf("progress %d/%d\n", done, total);
+            std::fflush(stdout);
+        };
+    const qb::demo::DemoResult r = qb::demo::makeDemoLibrary(music, jobs, progress);
     switch (r.outcome) {
         case qb::demo::DemoResult::Outcome::HadMusic: return 0;
         case qb::demo::DemoResult::Outcome::Created:

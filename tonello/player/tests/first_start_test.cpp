@@ -1,7 +1,8 @@
 // A newcomer's first start over the generated demo library: the scan that
 // runs at the first activation offers the music folder, confirming it lists
 // every demo title, and a demo title plays — in the decks, and through a
-// real sound server (a private PulseAudio with a null sink, recorded).
+// real sound server (a private PulseAudio with a null sink, recorded). Before
+// it, a music folder without music gets the demo library offered, once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -19,7 +21,10 @@
 #include "platform/audio/sdl_output.h"
 #include "platform/audio/testing/pulse_server.h"
 #include "platform/audio/testing/signal.h"
+#include "platform/settings/settings_key.h"
+#include "platform/system/system_processes.h"
 #include "platform/testing/temp_home.h"
+#include "shared/first_start/demo_offer.h"
 #include "tonello/library/title_item.h"
 #include "tonello/player/tests/tonello_harness.h"
 #include "tools/demo_library/demo_library.h"
@@ -175,6 +180,155 @@ TEST(FirstStart, TheScanOffersTheMusicFolderAndConfirmingItListsEveryDemoTitleWh
     Pcm title;
     ASSERT_TRUE(decodeFile(path, title));
     EXPECT_GT(bestMatch(t.outputView->captured(), title), 0.95);
+}
+
+std::string storedDemoAnswer(Machine& m) {
+    std::string answer;
+    SettingsKey(m.settings, kSettingsKey).readString(DemoOffer::kAnswerValue, answer);
+    return answer;
+}
+
+// The demo question among the message boxes asked so far.
+int demoQuestions(const ScriptedDialogs& d) {
+    return static_cast<int>(std::count_if(d.calls().begin(), d.calls().end(), [](const DialogCall& c) {
+        return c.kind == DialogKind::Message && c.text.find("Demo-Bibliothek") != std::string::npos;
+    }));
+}
+
+TEST(FirstStart, TheDemoLibraryIsOfferedOnlyWhenTheMusicFolderHoldsNoMusicAndNeverAgainAfterAnAnswer) {
+    struct Case {
+        const char* name;
+        const char* musicFile;  // below the music folder ("": none)
+        const char* stored;     // the answer of an earlier run ("": none)
+        bool noMaker;           // neither name of the maker is found
+        bool asked;
+    };
+    const Case cases[] = {
+        {"empty music folder", "", "", false, true},
+        {"a WAV in a sub-folder", "Alt/Band/Lied.WAV", "", false, false},
+        {"a file that is no music", "Notizen.txt", "", false, true},
+        {"music in a dot folder only", ".cache/x.mp3", "", false, true},
+        {"answered Nein before", "", "Nein", false, false},
+        {"answered Ja before", "", "Ja", false, false},
+        {"no maker installed", "", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        const std::string music = m.home + "/Music";
+        fs::create_directories(music);
+        if (*c.musicFile) {
+            const fs::path file = fs::path(music) / c.musicFile;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << "x";
+        }
+        if (*c.stored) {
+            SettingsKey key(m.settings, kSettingsKey);
+            key.setString(DemoOffer::kAnswerValue, c.stored);
+            ASSERT_TRUE(key.write());
+        }
+        Tonello t(m);
+        if (c.noMaker) t.recorded.missing = {"qb_demo_library", "quillbrook-demo-library"};
+        ASSERT_TRUE(t.program.start());
+        t.dialogs.answerMessage(mrNo);
+        t.form().onActivate();
+        m.loop.advance(1000);
+        ASSERT_EQ(demoQuestions(t.dialogs), c.asked ? 1 : 0);
+        if (c.asked) {
+            const DialogCall* q = t.dialogs.last(DialogKind::Message);
+            EXPECT_NE(q->text.find(music), std::string::npos) << "the question names the folder";
+            EXPECT_EQ(q->buttons, MsgButtons::YesNo);
+            EXPECT_EQ(storedDemoAnswer(m), "Nein");
+        }
+        EXPECT_TRUE(t.recorded.runs.empty()) << "nothing is made without a Ja";
+        // The scan a fresh installation starts with follows in every case.
+        EXPECT_EQ(t.dialogs.count(DialogKind::Folder), 1);
+    }
+}
+
+TEST(FirstStart, NeinIsRememberedAcrossStartsAndALibraryWithTitlesIsNeverAsked) {
+    Machine m;
+    fs::create_directories(m.home + "/Music");
+    {
+        Tonello t(m);
+        ASSERT_TRUE(t.program.start());
+        ASSERT_TRUE(t.form().FirstRun);
+        t.dialogs.answerMessage(mrNo);
+        t.form().onActivate();
+        t.form().onActivate();  // a second activation asks nothing more
+        EXPECT_EQ(demoQuestions(t.dialogs), 1);
+    }
+    {
+        // The scan was cancelled: the library is still empty, but the answer holds.
+        Tonello t(m);
+        ASSERT_TRUE(t.program.start());
+        EXPECT_FALSE(t.form().FirstRun);
+        t.form().onActivate();
+        m.loop.advance(1000);
+        EXPECT_EQ(demoQuestions(t.dialogs), 0);
+        EXPECT_EQ(t.dialogs.count(DialogKind::Folder), 0) << "no scan after the first run";
+    }
+    // A user of an earlier version, whose library holds titles, is not asked.
+    Machine old;
+    {
+        Tonello t(old);
+        ASSERT_TRUE(t.program.start());
+        t.dialogs.answerFolder(std::nullopt);
+        t.dialogs.answerMessage(mrNo);
+        t.form().onActivate();
+    }
+    {
+        SettingsKey key(old.settings, kSettingsKey);
+        key.setString(DemoOffer::kAnswerValue, "");
+        key.setInteger("Anzahl", 250);
+        ASSERT_TRUE(key.write());
+    }
+    Tonello t(old);
+    ASSERT_TRUE(t.program.start());
+    t.form().onActivate();
+    old.loop.advance(1000);
+    EXPECT_EQ(demoQuestions(t.dialogs), 0);
+}
+
+TEST(FirstStart, JaMakesTheDemoLibraryWhileTheWindowGoesOnAndTheScanThenListsIt) {
+    Machine m;
+    const std::string music = m.home + "/Music";  // not there yet: the maker makes it
+    Tonello t(m, 1, 0, std::make_unique<SystemProcesses>(std::getenv("QB_BIN_DIR")));
+    ASSERT_TRUE(t.program.start());
+    TMPlayForm& f = t.form();
+    t.dialogs.answerMessage(mrYes);
+    t.dialogs.answerFolder(music);
+    f.onActivate();
+    EXPECT_EQ(demoQuestions(t.dialogs), 1);
+    EXPECT_EQ(storedDemoAnswer(m), "Ja");
+    // The handler has returned while the maker runs; the window's events go
+    // on (the loop runs), the progress shows, and the scan waits for the end.
+    ASSERT_TRUE(f.DemoLibraryOffer->busy());
+    std::vector<std::string> shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (f.DemoLibraryOffer->busy() && std::chrono::steady_clock::now() < deadline) {
+        EXPECT_EQ(t.dialogs.count(DialogKind::Folder), 0);
+        f.onActivate();  // activations meanwhile start no scan
+        m.loop.advance(DemoOffer::kPollMs);
+        const std::string status = f.StatusBar1.panelText(0);
+        if (shown.empty() || shown.back() != status) shown.push_back(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(f.DemoLibraryOffer->busy()) << "the maker did not end";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& s) {
+        return s.find("Demo-Bibliothek wird erzeugt (") != std::string::npos && s.find(" von 14)") != std::string::npos;
+    })) << "the maker's progress was shown";
+    EXPECT_EQ(t.dialogs.count(DialogKind::Message), 1) << "no failure reported";
+
+    // Then the first run's scan, at the music folder, lists the demo titles.
+    const DialogCall* asked = t.dialogs.last(DialogKind::Folder);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->initialDir, music);
+    std::vector<demo::DemoTitle> titles = demo::demoTitles();
+    for (const demo::KaraokeSong& song : demo::karaokeSongs()) titles.push_back(song.title);
+    EXPECT_EQ(f.Anzahl, static_cast<int>(titles.size()));
+    EXPECT_EQ(f.DateiListBox.count(), static_cast<int>(titles.size()));
+    EXPECT_FALSE(f.FirstRun);
 }
 
 // A private sound server; SDL in this process is pointed at it while it lives.

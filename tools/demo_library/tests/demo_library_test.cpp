@@ -1,7 +1,7 @@
-// The demo library of a newcomer's first start: made once by the start
-// command's step (the qb_demo_library program) in a fresh home, never where
-// music is; its titles named, tagged and composed the way the library scan
-// and the preview's marks expect.
+// The demo library of a newcomer's first start: made once by its maker (the
+// qb_demo_library program, which Tonello and Singalo start when they offer
+// it) in a fresh home, never where music is; its titles named, tagged and
+// composed the way the library scan and the preview's marks expect.
 #include <gtest/gtest.h>
 
 #include <QProcess>
