@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/regular_file.h"
@@ -165,14 +164,19 @@ std::string_view fileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::size_t& got) {
+// Reads up to n bytes at offset, until n or the end of the file. `knownEnd`
+// is where the file ended when it was opened: a read that reaches it needs no
+// further read to learn that nothing follows.
+bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::uint64_t knownEnd, std::size_t& got) {
     got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd, buf + got, n - got, offset + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EAGAIN && clearBlockingFlag(fd)) continue;
         if (r < 0) return false;
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
+        if (static_cast<std::uint64_t>(offset) + got == knownEnd) break;
     }
     return true;
 }
@@ -223,19 +227,25 @@ void ReadId3(const std::string& path, TitleInfo& info) {
     titleInfoFromFileName(fileName, info);
     if (!hasMp3Extension(fileName)) return;
 
-    const int fd = openRegularFile(path);
+    std::uint64_t fileSize = 0;
+    const int fd = openRegularFileToRead(path, fileSize);
     if (fd < 0) return;
-    struct stat st {};
     std::size_t headSize = 0, tailSize = 0;
     std::uint8_t tail[kId3TailBytes] = {};
-    bool ok = ::fstat(fd, &st) == 0;
-    ok = ok && readFully(fd, g_head.data(), g_head.size(), 0, headSize);
-    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-    if (ok && fileSize >= kId3TailBytes)
-        ok = readFully(fd, tail, kId3TailBytes, static_cast<off_t>(fileSize - kId3TailBytes), tailSize);
+    const std::uint8_t* tailBytes = tail;
+    bool ok = readFully(fd, g_head.data(), g_head.size(), 0, fileSize, headSize);
+    if (ok && fileSize >= kId3TailBytes) {
+        if (headSize == fileSize) {
+            // The whole file is in the head already.
+            tailBytes = g_head.data() + headSize - kId3TailBytes;
+            tailSize = kId3TailBytes;
+        } else {
+            ok = readFully(fd, tail, kId3TailBytes, static_cast<off_t>(fileSize - kId3TailBytes), fileSize, tailSize);
+        }
+    }
     ::close(fd);
     if (!ok) return;
-    readId3Tags(g_head.data(), headSize, tailSize == kId3TailBytes ? tail : nullptr, info);
+    readId3Tags(g_head.data(), headSize, tailSize == kId3TailBytes ? tailBytes : nullptr, info);
 }
 
 TitleInfo ReadId3(const std::string& path) {

@@ -19,6 +19,7 @@
 #include "platform/core/text.h"
 #include "platform/system/drives.h"
 #include "shared/id3/id3_reader.h"
+#include "tonello/library/carried_marks.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/music_folder.h"
@@ -80,63 +81,6 @@ std::string errorReason(int err) {
         default: return "Fehler Nr. " + std::to_string(err);
     }
 }
-
-// Interpret and Titel as one key, appended to `out`; the length byte keeps
-// the split unambiguous.
-void appendMarksKey(std::string& out, std::string_view interpret, std::string_view titel) {
-    out.push_back(static_cast<char>(interpret.size()));
-    out.append(interpret);
-    out.append(titel);
-}
-
-// Where the carried-over marks lie in a record: Gespielt (88..95), then
-// Intro and Outro (112..119).
-constexpr std::size_t kGespieltAt = 88, kGespieltSize = 8;
-constexpr std::size_t kIntroOutroAt = 112, kIntroOutroSize = 8;
-
-// The marks of an old list by Interpret and Titel: the number of the first
-// record with those names.
-struct OldMarks {
-    std::vector<std::uint8_t> bytes;                          // the old list as read
-    std::string keys;                                         // the keys, one after the other
-    std::unordered_map<std::string_view, std::size_t> first;  // into keys
-
-    // One read of the whole old list, one look-up table: linear in its size.
-    void build(std::vector<std::uint8_t> listBytes) {
-        bytes = std::move(listBytes);
-        keys.clear();
-        first.clear();
-        const std::size_t count = bytes.size() / kTitleRecordSize;
-        // The keys are written first, so that the arena no longer moves.
-        keys.reserve(count * (1 + kInterpretMaxBytes + kTitelMaxBytes));
-        std::vector<std::size_t> starts;
-        starts.reserve(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            const TitleRecordMarksView r = peekTitleRecordMarks(bytes.data() + k * kTitleRecordSize);
-            starts.push_back(keys.size());
-            appendMarksKey(keys, r.Interpret, r.Titel);
-        }
-        first.reserve(count);
-        const std::string_view all = keys;
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t to = k + 1 < count ? starts[k + 1] : all.size();
-            first.try_emplace(all.substr(starts[k], to - starts[k]), k);
-        }
-    }
-
-    // Copies the marks of the old record with the names of `record` into it.
-    void carryInto(std::uint8_t* record, std::string& key) const {
-        if (first.empty()) return;
-        const TitleRecordMarksView r = peekTitleRecordMarks(record);
-        key.clear();
-        appendMarksKey(key, r.Interpret, r.Titel);
-        const auto it = first.find(std::string_view(key));
-        if (it == first.end()) return;
-        const std::uint8_t* old = bytes.data() + it->second * kTitleRecordSize;
-        std::memcpy(record + kGespieltAt, old + kGespieltAt, kGespieltSize);
-        std::memcpy(record + kIntroOutroAt, old + kIntroOutroAt, kIntroOutroSize);
-    }
-};
 
 // The whole content of an open file.
 bool readWholeFd(int fd, std::vector<std::uint8_t>& out) {
@@ -202,7 +146,7 @@ struct ListState {
     bool oldLoaded = false;
     bool unreachable = false;           // its folder (or one below it) could not be read
     std::uint64_t written = 0;          // records in newPath
-    OldMarks old;                       // the old list as first read
+    CarriedMarks old;                   // the old list's names and marks as first read
     std::vector<std::uint8_t> pending;  // encoded records not written yet
 };
 
@@ -221,7 +165,7 @@ struct LibraryScan::Impl {
     std::set<std::string> seenTop_;  // list names of entries found in a root (any drive)
     std::unordered_map<std::string, ListState> lists_;
     TitleInfo info_;
-    std::string key_;  // the look-up key of the record being made
+    std::string tagText_;  // the tag's "Interpret - Titel" of the file being read
 
     ScanResult walk(const ScanProgress& progress) {
         assert(!walked_);
@@ -425,9 +369,11 @@ struct LibraryScan::Impl {
         }
 
         const std::string liste = cut(listName, kListeMaxBytes);
+        std::string full = folder;  // each entry's path in turn
+        if (full.empty() || full.back() != '/') full += '/';
+        const std::size_t folderLength = full.size();
         for (const FolderEntry& e : entries) {
-            std::string full = folder;
-            if (full.empty() || full.back() != '/') full += '/';
+            full.resize(folderLength);
             full += e.name;
             if (parts.empty() && e.name.front() != '.') {
                 seenTop_.insert(scanListName(e.name));
@@ -476,35 +422,29 @@ struct LibraryScan::Impl {
     void loadOld(ListState& list) {
         list.oldLoaded = true;
         if (!list.hasOld) return;
-        std::vector<std::uint8_t> bytes;
         const int fd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
-        const bool ok = readWholeFd(fd, bytes);
+        list.old.read(fd);
         ::close(fd);
-        if (ok) list.old.build(std::move(bytes));
     }
 
-    bool addRecord(ListState& list, const std::string& full, const std::string& name, const std::string& genre,
+    bool addRecord(ListState& list, const std::string& full, std::string_view name, const std::string& genre,
                    const std::string& liste) {
         ScanNames names;
         if (req_.id3) {
             ReadId3(full, info_);
-            const std::string tagText = info_.Interpret + " - " + info_.Titel;
-            names = scanNamesFromFile(name, &tagText);
+            tagText_ = info_.Interpret;
+            tagText_ += " - ";
+            tagText_ += info_.Titel;
+            names = scanNamesFromFile(name, &tagText_);
         } else {
             names = scanNamesFromFile(name);
         }
-        TitleRecord r;
-        r.Interpret = std::move(names.Interpret);
-        r.Titel = std::move(names.Titel);
-        r.Genre = genre;
-        r.Liste = liste;
-        r.Pfad = full;
         if (!list.oldLoaded) loadOld(list);
         const std::size_t at = list.pending.size();
         list.pending.resize(at + kTitleRecordSize);
-        encodeTitleRecord(r, list.pending.data() + at);
-        list.old.carryInto(list.pending.data() + at, key_);
+        encodeNewTitleRecord(list.pending.data() + at, names.Interpret, names.Titel, genre, liste, full);
+        list.old.carryInto(list.pending.data() + at);
         ++result_.titles;
         if (list.pending.size() >= kFlushRecords * kTitleRecordSize) return flush(list);
         return true;
@@ -551,9 +491,9 @@ struct LibraryScan::Impl {
             if (!flush(s)) return;
     }
 
-    // The marks of the old list as it is now, into the new list.
-    bool carryAgain(ListState& list, std::vector<std::uint8_t> oldNow) {
-        list.old.build(std::move(oldNow));
+    // The marks of the old list as it is now (open at oldFd), into the new list.
+    bool carryAgain(ListState& list, int oldFd) {
+        list.old.read(oldFd);
         const int fd = ::open(list.newPath.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             fail(list.datPath, errno);
@@ -564,7 +504,7 @@ struct LibraryScan::Impl {
         bool ok = readWholeFd(fd, bytes) && bytes.size() == list.written * kTitleRecordSize;
         if (ok) {
             for (std::size_t at = 0; at < bytes.size(); at += kTitleRecordSize)
-                list.old.carryInto(bytes.data() + at, key_);
+                list.old.carryInto(bytes.data() + at);
             ok = writeWholeFd(fd, bytes, err);
         }
         if (::close(fd) != 0 && ok) {
@@ -583,8 +523,7 @@ struct LibraryScan::Impl {
             oldFd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
             if (oldFd >= 0) {
                 while (::flock(oldFd, LOCK_EX) != 0 && errno == EINTR) {}
-                std::vector<std::uint8_t> now;
-                if (readWholeFd(oldFd, now) && now != list.old.bytes && !carryAgain(list, std::move(now))) {
+                if (!list.old.sameAs(oldFd) && !carryAgain(list, oldFd)) {
                     ::close(oldFd);
                     ::unlink(list.newPath.c_str());
                     return;
@@ -677,6 +616,9 @@ ListSwapRecovery finishListSwap(const std::string& dataFolder) {
 void LibraryScan::discard() { impl_->discard(); }
 
 std::string displayTextOfName(std::string_view bytes) {
+    // Plain ASCII, the usual case, stays as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -718,16 +660,20 @@ std::string scanGenre(const std::vector<std::string>& parts, std::string_view fu
 }
 
 ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagText) {
-    // 1. The name without its extension (the last four characters).
-    std::string n = displayTextOfName(fileName);
-    const std::size_t chars = text::charCount(n);
-    n = std::string(text::leftChars(n, chars >= 4 ? chars - 4 : 0));
-    // 2. A leading track number "NN_".
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (n.size() >= 3 && digit(n[0]) && digit(n[1]) && n[2] == '_') n.erase(0, 3);
-    // 3. The tag's names instead.
-    if (tagText) n = *tagText;
-    n = cut(n, 255);
+    std::string n;
+    if (tagText) {
+        // 3. The tag's names instead of the file name's.
+        n = *tagText;
+    } else {
+        // 1. The name without its extension (the last four characters).
+        n = displayTextOfName(fileName);
+        const std::size_t chars = text::charCount(n);
+        n.resize(text::leftChars(n, chars >= 4 ? chars - 4 : 0).size());
+        // 2. A leading track number "NN_".
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (n.size() >= 3 && digit(n[0]) && digit(n[1]) && n[2] == '_') n.erase(0, 3);
+    }
+    n.resize(text::cutUtf8(n, 255).size());
     // 4. Underscores are blanks.
     std::replace(n.begin(), n.end(), '_', ' ');
     // 5. "Die " and "The " in front go.
