@@ -16,11 +16,15 @@ bool isRegularFile(const std::string& path) {
 }
 
 int openRegularFileToRead(const std::string& path, std::uint64_t& size) {
+    return openRegularFileToReadAt(AT_FDCWD, path.c_str(), size);
+}
+
+int openRegularFileToReadAt(int folderFd, const char* path, std::uint64_t& size) {
     // O_NONBLOCK makes the open of a FIFO without a writer return at once;
     // O_NOCTTY keeps a terminal device from becoming ours.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(folderFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st {};

@@ -26,6 +26,10 @@ int openRegularFile(const std::string& path);
 // one ever answer EAGAIN, clearBlockingFlag and read again), and `size` is
 // the file's size when it was opened. For walks that open every file once.
 int openRegularFileToRead(const std::string& path, std::uint64_t& size);
+// The same for `path` relative to the folder open at `folderFd` (which may be
+// an O_PATH descriptor): a walk through a folder's files so spares the kernel
+// the lookup of the folder's whole path for each of them.
+int openRegularFileToReadAt(int folderFd, const char* path, std::uint64_t& size);
 // Makes a descriptor from openRegularFileToRead an ordinary blocking one.
 bool clearBlockingFlag(int fd);
 

@@ -222,13 +222,16 @@ void readId3Tags(const std::uint8_t* head, std::size_t headSize, const std::uint
     blankNonDigits(info.Track, 2);
 }
 
-void ReadId3(const std::string& path, TitleInfo& info) {
-    const std::string_view fileName = fileNameOf(path);
+namespace {
+
+// ReadId3 of the file `path` names relative to folderFd; `fileName` is its
+// last part.
+void readId3File(int folderFd, const char* path, std::string_view fileName, TitleInfo& info) {
     titleInfoFromFileName(fileName, info);
     if (!hasMp3Extension(fileName)) return;
 
     std::uint64_t fileSize = 0;
-    const int fd = openRegularFileToRead(path, fileSize);
+    const int fd = openRegularFileToReadAt(folderFd, path, fileSize);
     if (fd < 0) return;
     std::size_t headSize = 0, tailSize = 0;
     std::uint8_t tail[kId3TailBytes] = {};
@@ -246,6 +249,14 @@ void ReadId3(const std::string& path, TitleInfo& info) {
     ::close(fd);
     if (!ok) return;
     readId3Tags(g_head.data(), headSize, tailSize == kId3TailBytes ? tailBytes : nullptr, info);
+}
+
+}  // namespace
+
+void ReadId3(const std::string& path, TitleInfo& info) { readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), info); }
+
+void ReadId3At(int folderFd, const std::string& fileName, TitleInfo& info) {
+    readId3File(folderFd, fileName.c_str(), fileName, info);
 }
 
 TitleInfo ReadId3(const std::string& path) {

@@ -26,6 +26,10 @@ inline constexpr std::size_t kId3TailBytes = 128;
 // than 128 bytes or carries no tag gives the values of its file name.
 void ReadId3(const std::string& path, TitleInfo& info);
 TitleInfo ReadId3(const std::string& path);
+// The same for the file `fileName` in the folder open at `folderFd` (also an
+// O_PATH descriptor): a walk that reads every file of a folder so spares the
+// kernel the lookup of the folder's path for each of them.
+void ReadId3At(int folderFd, const std::string& fileName, TitleInfo& info);
 
 // The values a file name gives: every field cleared, then the name without its
 // last 4 characters, without a leading "NN_", "_" turned into blanks, split at

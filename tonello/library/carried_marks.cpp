@@ -67,6 +67,8 @@ void CarriedMarks::clear() {
     hashes_.clear();
     marks_.clear();
     table_.clear();
+    first_.clear();
+    next_ = 0;
 }
 
 void CarriedMarks::add(const std::uint8_t* record) {
@@ -94,9 +96,13 @@ void CarriedMarks::index() {
     std::size_t size = 16;
     while (size < 2 * hashes_.size()) size *= 2;  // at most half full
     table_.assign(size, 0);
+    first_.assign(hashes_.size(), false);
     for (std::size_t k = 0; k < hashes_.size(); ++k) {
         std::uint32_t& slot = table_[slotOf(keyOf(k), hashes_[k])];
-        if (slot == 0) slot = static_cast<std::uint32_t>(k + 1);  // the first record wins
+        if (slot == 0) {
+            slot = static_cast<std::uint32_t>(k + 1);  // the first record wins
+            first_[k] = true;
+        }
     }
 }
 
@@ -134,13 +140,19 @@ bool CarriedMarks::sameAs(int fd) const {
     return !examined || (same && k == hashes_.size());
 }
 
-void CarriedMarks::carryInto(std::uint8_t* record) const {
+void CarriedMarks::carryInto(std::uint8_t* record) {
     if (hashes_.empty()) return;
     char key[kMaxKey];
     const std::string_view k(key, marksKey(record, key));
-    const std::uint32_t at = table_[slotOf(k, hashOf(k))];
-    if (at == 0) return;
-    const Marks& m = marks_[at - 1];
+    std::size_t at = next_;
+    if (at >= hashes_.size() || !first_[at] || keyOf(at) != k) {
+        const std::uint32_t found = table_[slotOf(k, hashOf(k))];
+        if (found == 0) return;
+        at = found - 1;
+    }
+    assert(first_[at] && keyOf(at) == k);
+    next_ = at + 1;
+    const Marks& m = marks_[at];
     std::memcpy(record + kGespieltAt, m.data(), kMarkPartSize);
     std::memcpy(record + kIntroOutroAt, m.data() + kMarkPartSize, kMarkPartSize);
 }

@@ -6,7 +6,8 @@
 // The old list is read once, a few hundred records at a time into one small
 // buffer, and only what the carry needs is kept: each record's names (as one
 // key), its marks and the key's hash, with an open-addressing table over the
-// keys. So a look-up costs one hash and, as a rule, one compare, and the
+// keys. So a look-up costs one compare (the old order) or one hash and, as a
+// rule, one compare, and the
 // kept table is about a sixth of the list's size.
 //
 // sameAs() tells, with the same kind of read, whether a list still holds the
@@ -36,8 +37,9 @@ public:
     bool sameAs(int fd) const;
     // Copies the marks of the first old record whose names equal those of
     // the encoded `record` into it; a record without such an old one stays
-    // as it is.
-    void carryInto(std::uint8_t* record) const;
+    // as it is. A rescan meets the old titles mostly in their old order, so
+    // the record behind the last one found is tried before the table.
+    void carryInto(std::uint8_t* record);
 
     std::size_t records() const { return hashes_.size(); }
 
@@ -57,6 +59,8 @@ private:
     std::vector<std::uint64_t> hashes_;  // of key k
     std::vector<Marks> marks_;           // of record k
     std::vector<std::uint32_t> table_;   // record number + 1 of the first with a key; 0 = free
+    std::vector<bool> first_;            // record k is the first with its key
+    std::size_t next_ = 0;               // the old record tried first by carryInto
 };
 
 }  // namespace qb

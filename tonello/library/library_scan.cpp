@@ -16,10 +16,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "platform/system/drives.h"
 #include "shared/id3/id3_reader.h"
 #include "tonello/library/carried_marks.h"
+#include "tonello/library/list_change_watch.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/music_folder.h"
@@ -147,6 +149,7 @@ struct ListState {
     bool unreachable = false;           // its folder (or one below it) could not be read
     std::uint64_t written = 0;          // records in newPath
     CarriedMarks old;                   // the old list's names and marks as first read
+    ListChangeWatch::Token watched;     // written to since that read?
     std::vector<std::uint8_t> pending;  // encoded records not written yet
 };
 
@@ -164,6 +167,7 @@ struct LibraryScan::Impl {
     std::set<std::pair<dev_t, ino_t>> visited_;
     std::set<std::string> seenTop_;  // list names of entries found in a root (any drive)
     std::unordered_map<std::string, ListState> lists_;
+    ListChangeWatch changes_;  // of the old lists read
     TitleInfo info_;
     std::string tagText_;  // the tag's "Interpret - Titel" of the file being read
 
@@ -360,6 +364,16 @@ struct LibraryScan::Impl {
         ListState& list = state(listName);
         if (!ensureCreated(list)) return false;
 
+        // The ID3 method opens each file relative to its folder: the folder
+        // walked, not one put in its place meanwhile.
+        int at = req_.id3 ? ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        struct stat fs {};
+        if (at >= 0 && (::fstat(at, &fs) != 0 || fs.st_dev != st.st_dev || fs.st_ino != st.st_ino)) {
+            ::close(at);
+            at = -1;
+        }
+        const UniqueFd folderFd(at);
+
         std::vector<FolderEntry> entries;
         if (!readFolder(folder, entries)) {
             // A folder that cannot be listed (or whose listing broke off) is
@@ -393,7 +407,7 @@ struct LibraryScan::Impl {
                     ++result_.skippedLongPath;
                     continue;
                 }
-                if (!addRecord(list, full, e.name, genre, liste)) return false;
+                if (!addRecord(list, folderFd.get(), full, e.name, genre, liste)) return false;
                 if (!keepGoing()) return false;
             }
         }
@@ -424,15 +438,17 @@ struct LibraryScan::Impl {
         if (!list.hasOld) return;
         const int fd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
+        list.watched = changes_.watch(fd, list.datPath);
         list.old.read(fd);
         ::close(fd);
     }
 
-    bool addRecord(ListState& list, const std::string& full, std::string_view name, const std::string& genre,
-                   const std::string& liste) {
+    bool addRecord(ListState& list, int folderFd, const std::string& full, const std::string& name,
+                   const std::string& genre, const std::string& liste) {
         ScanNames names;
         if (req_.id3) {
-            ReadId3(full, info_);
+            if (folderFd >= 0) ReadId3At(folderFd, name, info_);
+            else ReadId3(full, info_);
             tagText_ = info_.Interpret;
             tagText_ += " - ";
             tagText_ += info_.Titel;
@@ -523,7 +539,9 @@ struct LibraryScan::Impl {
             oldFd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
             if (oldFd >= 0) {
                 while (::flock(oldFd, LOCK_EX) != 0 && errno == EINTR) {}
-                if (!list.old.sameAs(oldFd) && !carryAgain(list, oldFd)) {
+                // Read once more only when something may have written to it.
+                const bool same = changes_.unchanged(list.watched, oldFd) || list.old.sameAs(oldFd);
+                if (!same && !carryAgain(list, oldFd)) {
                     ::close(oldFd);
                     ::unlink(list.newPath.c_str());
                     return;
