@@ -25,9 +25,15 @@ constexpr std::size_t kTextEnd = 244;
 // The read buffer of the file layer (unit-wide, so no allocation per call).
 std::array<std::uint8_t, kId3HeadBytes> g_head;
 
+// The Latin-1 bytes as UTF-8, cut to the field's limit (written in place,
+// so a field keeps its storage from title to title).
 void setLatin1(std::string& field, const std::uint8_t* bytes, std::size_t n) {
-    const std::string utf8 = text::latin1ToUtf8({reinterpret_cast<const char*>(bytes), n});
-    field.assign(text::cutUtf8(utf8, kTitleInfoMaxBytes));
+    field.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] < 0x80) field.push_back(static_cast<char>(bytes[i]));
+        else text::appendUtf8(field, bytes[i]);
+    }
+    field.resize(text::cutUtf8(field, kTitleInfoMaxBytes).size());
 }
 
 // Bytes of a fixed ID3v1 field up to its first zero byte.
@@ -199,14 +205,16 @@ void titleInfoFromFileName(std::string_view fileName, TitleInfo& info) {
     if (text::charCount(firstThree) == 3 && firstThree.back() == '_')
         name = text::leftChars(name.substr(firstThree.size()), 250);
 
-    std::string spaced(name);
+    // The name with blanks for "_", then split (in the fields' own storage).
+    std::string& spaced = info.Titel;
+    spaced.assign(name);
     std::replace(spaced.begin(), spaced.end(), '_', ' ');
     const std::size_t p = spaced.find(" - ");
-    if (p == std::string::npos) {
-        info.Titel = spaced;
-    } else {
+    if (p != std::string::npos) {
         info.Interpret.assign(spaced, 0, p);
-        info.Titel.assign(text::leftChars(std::string_view(spaced).substr(p + 3), 250));
+        const std::size_t keep = text::leftChars(std::string_view(spaced).substr(p + 3), 250).size();
+        info.Titel.erase(0, p + 3);
+        info.Titel.resize(keep);
     }
     info.Track.assign(1, '1');  // not assign("1"): GCC 12 at -O3 warns wrongly on that
     info.Genre = kOther;

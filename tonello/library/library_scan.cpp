@@ -139,6 +139,11 @@ bool writeSwapJournal(const std::string& dataFolder, const std::string& lines) {
     return false;
 }
 
+// The steps of scanNamesFromFile in storage the caller keeps from title to
+// title: `n` is the working text (it holds the tag's text on entry when
+// fromTag), `out` is replaced.
+void scanNamesInto(std::string_view fileName, std::string& n, bool fromTag, ScanNames& out);
+
 // One list of the scan: the old list file (if any) and the new one beside it.
 struct ListState {
     std::string datPath;   // the list file readers use
@@ -169,7 +174,8 @@ struct LibraryScan::Impl {
     std::unordered_map<std::string, ListState> lists_;
     ListChangeWatch changes_;  // of the old lists read
     TitleInfo info_;
-    std::string tagText_;  // the tag's "Interpret - Titel" of the file being read
+    std::string nameText_;  // the names of the file being read, as scanNamesInto works on them
+    ScanNames names_;       // and its result
 
     ScanResult walk(const ScanProgress& progress) {
         assert(!walked_);
@@ -445,17 +451,15 @@ struct LibraryScan::Impl {
 
     bool addRecord(ListState& list, int folderFd, const std::string& full, const std::string& name,
                    const std::string& genre, const std::string& liste) {
-        ScanNames names;
         if (req_.id3) {
             if (folderFd >= 0) ReadId3At(folderFd, name, info_);
             else ReadId3(full, info_);
-            tagText_ = info_.Interpret;
-            tagText_ += " - ";
-            tagText_ += info_.Titel;
-            names = scanNamesFromFile(name, &tagText_);
-        } else {
-            names = scanNamesFromFile(name);
+            nameText_ = info_.Interpret;
+            nameText_ += " - ";
+            nameText_ += info_.Titel;
         }
+        scanNamesInto(name, nameText_, req_.id3, names_);
+        const ScanNames& names = names_;
         if (!list.oldLoaded) loadOld(list);
         const std::size_t at = list.pending.size();
         list.pending.resize(at + kTitleRecordSize);
@@ -633,11 +637,16 @@ ListSwapRecovery finishListSwap(const std::string& dataFolder) {
 }
 void LibraryScan::discard() { impl_->discard(); }
 
-std::string displayTextOfName(std::string_view bytes) {
+namespace {
+
+// displayTextOfName into `out` (replaced).
+void displayTextInto(std::string_view bytes, std::string& out) {
     // Plain ASCII, the usual case, stays as it is.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(bytes);
-    std::string out;
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = utf8CharLength(bytes, i);
@@ -655,6 +664,13 @@ std::string displayTextOfName(std::string_view bytes) {
         }
         ++i;
     }
+}
+
+}  // namespace
+
+std::string displayTextOfName(std::string_view bytes) {
+    std::string out;
+    displayTextInto(bytes, out);
     return out;
 }
 
@@ -677,36 +693,35 @@ std::string scanGenre(const std::vector<std::string>& parts, std::string_view fu
     return cut(g, kGenreMaxBytes);
 }
 
-ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagText) {
-    std::string n;
-    if (tagText) {
-        // 3. The tag's names instead of the file name's.
-        n = *tagText;
-    } else {
+namespace {
+
+void scanNamesInto(std::string_view fileName, std::string& n, bool fromTag, ScanNames& out) {
+    if (!fromTag) {
         // 1. The name without its extension (the last four characters).
-        n = displayTextOfName(fileName);
+        displayTextInto(fileName, n);
         const std::size_t chars = text::charCount(n);
         n.resize(text::leftChars(n, chars >= 4 ? chars - 4 : 0).size());
         // 2. A leading track number "NN_".
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
         if (n.size() >= 3 && digit(n[0]) && digit(n[1]) && n[2] == '_') n.erase(0, 3);
     }
+    // 3. (The tag's names are in n instead.)
     n.resize(text::cutUtf8(n, 255).size());
     // 4. Underscores are blanks.
     std::replace(n.begin(), n.end(), '_', ' ');
     // 5. "Die " and "The " in front go.
     if (n.size() >= 4) {
-        std::string head = n.substr(0, 4);
-        for (char& c : head)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (head == "DIE " || head == "THE ") n.erase(0, 4);
+        char head[4];
+        for (int i = 0; i < 4; ++i) head[i] = n[i] >= 'a' && n[i] <= 'z' ? static_cast<char>(n[i] - 'a' + 'A') : n[i];
+        const std::string_view h(head, 4);
+        if (h == "DIE " || h == "THE ") n.erase(0, 4);
     }
     // 6. The separator " - " (0-based position p).
     std::size_t p = n.find(" - ");
     if (p == std::string::npos) {
         const std::size_t q = n.find('-');
         if (q == std::string::npos) {
-            n = "X - " + n;
+            n.insert(0, "X - ");
             p = 1;
         } else {
             if (q + 1 < n.size() && static_cast<unsigned char>(n[q + 1]) > ' ') n.insert(q + 1, 1, ' ');
@@ -714,18 +729,27 @@ ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagTex
             p = n.find(" - ");
             if (p == std::string::npos) {
                 // A "-" between control characters: no separator to be found.
-                n = "X - " + n;
+                n.insert(0, "X - ");
                 p = 1;
             } else if (p == 0) {
-                n = "X" + n;
+                n.insert(0, 1, 'X');
                 p = 1;
             }
         }
     }
     // 7. Artist before, title behind the separator.
+    const std::string_view all = n;
+    out.Interpret.assign(text::cutUtf8(all.substr(0, p), kInterpretMaxBytes));
+    out.Titel.assign(text::cutUtf8(all.substr(std::min(n.size(), p + 3)), kTitelMaxBytes));
+}
+
+}  // namespace
+
+ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagText) {
+    std::string n;
+    if (tagText) n = *tagText;
     ScanNames out;
-    out.Interpret = cut(std::string_view(n).substr(0, p), kInterpretMaxBytes);
-    out.Titel = cut(std::string_view(n).substr(std::min(n.size(), p + 3)), kTitelMaxBytes);
+    scanNamesInto(fileName, n, tagText != nullptr, out);
     return out;
 }
 
