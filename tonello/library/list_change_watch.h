@@ -12,7 +12,11 @@
 // always read again, as are lists whose watch could not be set, whose queue
 // overflowed, or whose name now leads to another file.
 //
-// Owned by the scan's thread.
+// One inotify instance serves the whole process and stays open: closing one
+// waits for the kernel to retire its watches, which can take milliseconds
+// on a busy machine; each ListChangeWatch removes only its own watches. Used
+// by one thread at a time (the scan's, the user-interface thread); no
+// locking inside.
 
 #include <cstdint>
 #include <string>
@@ -28,10 +32,11 @@ public:
         int wd = -1;
         dev_t dev = 0;
         ino_t ino = 0;
+        std::uint64_t overflows = 0;  // queue overflows seen when it was set
     };
 
     ListChangeWatch() = default;
-    ~ListChangeWatch();
+    ~ListChangeWatch();  // removes the watches it set
     ListChangeWatch(const ListChangeWatch&) = delete;
     ListChangeWatch& operator=(const ListChangeWatch&) = delete;
 
@@ -43,12 +48,7 @@ public:
     bool unchanged(const Token& token, int fdNow);
 
 private:
-    void drain();
-
-    int fd_ = -1;                 // the inotify instance, made at the first watch
-    bool failed_ = false;         // it could not be made
-    bool overflowed_ = false;     // events were lost: nothing counts as unchanged
-    std::vector<int> changed_;    // watch descriptors that had events
+    std::vector<int> mine_;  // the watch descriptors this one set
 };
 
 }  // namespace qb
