@@ -172,8 +172,10 @@ std::string_view fileNameOf(std::string_view path) {
 
 // Reads up to n bytes at offset, until n or the end of the file. `knownEnd`
 // is where the file ended when it was opened: a read that reaches it needs no
-// further read to learn that nothing follows.
-bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::uint64_t knownEnd, std::size_t& got) {
+// further read to learn that nothing follows. `shortIsEnd`: the file is
+// regular, and a read shorter than asked has met its end.
+bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::uint64_t knownEnd, std::size_t& got,
+               bool shortIsEnd = false) {
     got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd, buf + got, n - got, offset + static_cast<off_t>(got));
@@ -182,7 +184,7 @@ bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::uint
         if (r < 0) return false;
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
-        if (static_cast<std::uint64_t>(offset) + got == knownEnd) break;
+        if (shortIsEnd || static_cast<std::uint64_t>(offset) + got == knownEnd) break;
     }
     return true;
 }
@@ -232,19 +234,44 @@ void readId3Tags(const std::uint8_t* head, std::size_t headSize, const std::uint
 
 namespace {
 
+// Opens a file that its folder's listing gave as a regular file, without
+// waiting: a FIFO, socket or folder put in its place since cannot be read
+// (pread refuses them), so its type needs no second look. -1 when it cannot
+// be opened.
+int openListedFile(int folderFd, const char* path) {
+    int fd;
+    do {
+        fd = ::openat(folderFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // ReadId3 of the file `path` names relative to folderFd; `fileName` is its
-// last part.
-void readId3File(int folderFd, const char* path, std::string_view fileName, TitleInfo& info) {
+// last part. `listed`: the folder's listing gave it as a regular file.
+void readId3File(int folderFd, const char* path, std::string_view fileName, bool listed, TitleInfo& info) {
     titleInfoFromFileName(fileName, info);
     if (!hasMp3Extension(fileName)) return;
 
     std::uint64_t fileSize = 0;
-    const int fd = openRegularFileToReadAt(folderFd, path, fileSize);
+    const int fd = listed ? openListedFile(folderFd, path) : openRegularFileToReadAt(folderFd, path, fileSize);
     if (fd < 0) return;
     std::size_t headSize = 0, tailSize = 0;
     std::uint8_t tail[kId3TailBytes] = {};
     const std::uint8_t* tailBytes = tail;
-    bool ok = readFully(fd, g_head.data(), g_head.size(), 0, fileSize, headSize);
+    bool ok;
+    if (listed) {
+        // One read: a regular file reads short only at its end; a full head
+        // asks the end for the size.
+        ok = readFully(fd, g_head.data(), g_head.size(), 0, 0, headSize, true);
+        fileSize = headSize;
+        if (ok && headSize == g_head.size()) {
+            const off_t end = ::lseek(fd, 0, SEEK_END);
+            ok = end >= 0;
+            fileSize = ok ? static_cast<std::uint64_t>(end) : 0;
+        }
+    } else {
+        ok = readFully(fd, g_head.data(), g_head.size(), 0, fileSize, headSize);
+    }
     if (ok && fileSize >= kId3TailBytes) {
         if (headSize == fileSize) {
             // The whole file is in the head already.
@@ -261,10 +288,12 @@ void readId3File(int folderFd, const char* path, std::string_view fileName, Titl
 
 }  // namespace
 
-void ReadId3(const std::string& path, TitleInfo& info) { readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), info); }
+void ReadId3(const std::string& path, TitleInfo& info) {
+    readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), false, info);
+}
 
 void ReadId3At(int folderFd, const std::string& fileName, TitleInfo& info) {
-    readId3File(folderFd, fileName.c_str(), fileName, info);
+    readId3File(folderFd, fileName.c_str(), fileName, true, info);
 }
 
 TitleInfo ReadId3(const std::string& path) {

@@ -312,6 +312,12 @@ TEST(Id3, ReadingInAnOpenFolderGivesWhatThePathGives) {
     TitleInfo missing;
     ReadId3At(folder, "10_Fehlt - Titel.mp3", missing);
     EXPECT_EQ(missing.Interpret, "Fehlt");
+    // A FIFO where the listing saw a file: no wait, the file name's values.
+    TitleInfo fifo;
+    EXPECT_TRUE(testing::returnsBesideFifo(dir + "/11_Fifo - Titel.mp3",
+                                           [&] { ReadId3At(folder, "11_Fifo - Titel.mp3", fifo); }));
+    EXPECT_EQ(fifo.Interpret, "Fifo");
+    EXPECT_EQ(fifo.Titel, "Titel");
     ::close(folder);
 }
 
