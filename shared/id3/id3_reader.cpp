@@ -292,8 +292,8 @@ void ReadId3(const std::string& path, TitleInfo& info) {
     readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), false, info);
 }
 
-void ReadId3At(int folderFd, const std::string& fileName, TitleInfo& info) {
-    readId3File(folderFd, fileName.c_str(), fileName, true, info);
+void ReadId3At(int folderFd, const char* fileName, TitleInfo& info) {
+    readId3File(folderFd, fileName, fileName, true, info);
 }
 
 TitleInfo ReadId3(const std::string& path) {

@@ -32,7 +32,7 @@ TitleInfo ReadId3(const std::string& path);
 // folder's path for each of them, and the look at the file's type (it is
 // opened without waiting; a FIFO, socket or folder put in its place since
 // cannot be read and gives the file name's values).
-void ReadId3At(int folderFd, const std::string& fileName, TitleInfo& info);
+void ReadId3At(int folderFd, const char* fileName, TitleInfo& info);
 
 // The values a file name gives: every field cleared, then the name without its
 // last 4 characters, without a leading "NN_", "_" turned into blanks, split at

@@ -380,8 +380,8 @@ struct LibraryScan::Impl {
         }
         const UniqueFd folderFd(at);
 
-        std::vector<FolderEntry> entries;
-        if (!readFolder(folder, entries)) {
+        FolderListing listing;
+        if (!readFolder(folder, listing)) {
             // A folder that cannot be listed (or whose listing broke off) is
             // skipped; below the music folder its top-level list stays as it was.
             if (!parts.empty()) markUnreachable(listName);
@@ -392,28 +392,29 @@ struct LibraryScan::Impl {
         std::string full = folder;  // each entry's path in turn
         if (full.empty() || full.back() != '/') full += '/';
         const std::size_t folderLength = full.size();
-        for (const FolderEntry& e : entries) {
+        for (const FolderListing::Entry& e : listing.entries) {
+            const std::string_view name = listing.name(e);
             full.resize(folderLength);
-            full += e.name;
-            if (parts.empty() && e.name.front() != '.') {
-                seenTop_.insert(scanListName(e.name));
+            full += name;
+            if (parts.empty() && name.front() != '.') {
+                seenTop_.insert(scanListName(name));
                 // A link whose target cannot be reached (a drive not mounted).
                 struct stat ls {};
                 if (e.kind == EntryKind::Other && ::lstat(full.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
-                    markUnreachable(scanListName(e.name));
+                    markUnreachable(scanListName(name));
             }
             if (e.kind == EntryKind::Folder) {
-                if (e.name.front() == '.') continue;
-                parts.push_back(e.name);
+                if (name.front() == '.') continue;
+                parts.emplace_back(name);
                 const bool go = walkFolder(full, parts);
                 parts.pop_back();
                 if (!go) return false;
-            } else if (e.kind == EntryKind::File && isMusicFileName(e.name)) {
+            } else if (e.kind == EntryKind::File && isMusicFileName(name)) {
                 if (full.size() > kPfadMaxBytes) {
                     ++result_.skippedLongPath;
                     continue;
                 }
-                if (!addRecord(list, folderFd.get(), full, e.name, genre, liste)) return false;
+                if (!addRecord(list, folderFd.get(), full, folderLength, genre, liste)) return false;
                 if (!keepGoing()) return false;
             }
         }
@@ -449,10 +450,12 @@ struct LibraryScan::Impl {
         ::close(fd);
     }
 
-    bool addRecord(ListState& list, int folderFd, const std::string& full, const std::string& name,
-                   const std::string& genre, const std::string& liste) {
+    // The file `full` (its name from byte nameAt on) as a record of `list`.
+    bool addRecord(ListState& list, int folderFd, const std::string& full, std::size_t nameAt, const std::string& genre,
+                   const std::string& liste) {
+        const std::string_view name = std::string_view(full).substr(nameAt);
         if (req_.id3) {
-            if (folderFd >= 0) ReadId3At(folderFd, name, info_);
+            if (folderFd >= 0) ReadId3At(folderFd, full.c_str() + nameAt, info_);
             else ReadId3(full, info_);
             nameText_ = info_.Interpret;
             nameText_ += " - ";
