@@ -15,12 +15,16 @@ bool isRegularFile(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-int openRegularFile(const std::string& path) {
+int openRegularFileToRead(const std::string& path, std::uint64_t& size) {
+    return openRegularFileToReadAt(AT_FDCWD, path.c_str(), size);
+}
+
+int openRegularFileToReadAt(int folderFd, const char* path, std::uint64_t& size) {
     // O_NONBLOCK makes the open of a FIFO without a writer return at once;
     // O_NOCTTY keeps a terminal device from becoming ours.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(folderFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st {};
@@ -28,10 +32,22 @@ int openRegularFile(const std::string& path) {
         ::close(fd);
         return -1;
     }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+bool clearBlockingFlag(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+int openRegularFile(const std::string& path) {
+    std::uint64_t size = 0;
+    const int fd = openRegularFileToRead(path, size);
+    if (fd < 0) return -1;
     // Reads of a regular file never wait anyway; clearing the flag keeps the
     // descriptor ordinary for every reader it is handed to.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (!clearBlockingFlag(fd)) {
         ::close(fd);
         return -1;
     }

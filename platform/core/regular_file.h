@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,19 @@ bool isRegularFile(const std::string& path);
 // A descriptor for reading path (close-on-exec), or -1 when path cannot be
 // opened or is not a regular file (FIFO, socket, device, folder).
 int openRegularFile(const std::string& path);
+
+// The same checks for a caller that reads the descriptor itself with
+// read/pread and hands it to no one else, two system calls cheaper: the
+// descriptor keeps O_NONBLOCK (reads of a regular file do not heed it; should
+// one ever answer EAGAIN, clearBlockingFlag and read again), and `size` is
+// the file's size when it was opened. For walks that open every file once.
+int openRegularFileToRead(const std::string& path, std::uint64_t& size);
+// The same for `path` relative to the folder open at `folderFd` (which may be
+// an O_PATH descriptor): a walk through a folder's files so spares the kernel
+// the lookup of the folder's whole path for each of them.
+int openRegularFileToReadAt(int folderFd, const char* path, std::uint64_t& size);
+// Makes a descriptor from openRegularFileToRead an ordinary blocking one.
+bool clearBlockingFlag(int fd);
 
 // The same as a stdio stream in binary read mode, or nullptr.
 std::FILE* openRegularFileStream(const std::string& path);

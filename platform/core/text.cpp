@@ -1,5 +1,6 @@
 #include "platform/core/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <initializer_list>
@@ -56,9 +57,20 @@ void appendUtf8Char(char32_t c, std::string& out) {
 }
 }  // namespace
 
+namespace {
+// Where the plain ASCII bytes (one character each) from `from` on end.
+std::size_t asciiEnd(std::string_view s, std::size_t from = 0) {
+    while (from < s.size() && static_cast<unsigned char>(s[from]) < 0x80) ++from;
+    return from;
+}
+}  // namespace
+
+// The three below step over a leading ASCII run at once (names and tags
+// mostly are one) and go character by character behind it.
+
 std::string_view cutUtf8(std::string_view s, std::size_t maxBytes) {
     if (s.size() <= maxBytes) return s;
-    std::size_t i = 0;
+    std::size_t i = std::min(asciiEnd(s), maxBytes);
     while (i < s.size()) {
         const std::size_t n = charLen(s, i);
         if (i + n > maxBytes) break;
@@ -68,14 +80,15 @@ std::string_view cutUtf8(std::string_view s, std::size_t maxBytes) {
 }
 
 std::size_t charCount(std::string_view s) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < s.size(); i += charLen(s, i)) ++count;
+    std::size_t i = asciiEnd(s);
+    std::size_t count = i;
+    for (; i < s.size(); i += charLen(s, i)) ++count;
     return count;
 }
 
 std::string_view leftChars(std::string_view s, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < n && i < s.size(); ++k) i += charLen(s, i);
+    std::size_t i = std::min(asciiEnd(s), n);
+    for (std::size_t k = i; k < n && i < s.size(); ++k) i += charLen(s, i);
     return s.substr(0, i);
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/regular_file.h"
@@ -26,9 +25,15 @@ constexpr std::size_t kTextEnd = 244;
 // The read buffer of the file layer (unit-wide, so no allocation per call).
 std::array<std::uint8_t, kId3HeadBytes> g_head;
 
+// The Latin-1 bytes as UTF-8, cut to the field's limit (written in place,
+// so a field keeps its storage from title to title).
 void setLatin1(std::string& field, const std::uint8_t* bytes, std::size_t n) {
-    const std::string utf8 = text::latin1ToUtf8({reinterpret_cast<const char*>(bytes), n});
-    field.assign(text::cutUtf8(utf8, kTitleInfoMaxBytes));
+    field.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] < 0x80) field.push_back(static_cast<char>(bytes[i]));
+        else text::appendUtf8(field, bytes[i]);
+    }
+    field.resize(text::cutUtf8(field, kTitleInfoMaxBytes).size());
 }
 
 // Bytes of a fixed ID3v1 field up to its first zero byte.
@@ -165,14 +170,21 @@ std::string_view fileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::size_t& got) {
+// Reads up to n bytes at offset, until n or the end of the file. `knownEnd`
+// is where the file ended when it was opened: a read that reaches it needs no
+// further read to learn that nothing follows. `shortIsEnd`: the file is
+// regular, and a read shorter than asked has met its end.
+bool readFully(int fd, std::uint8_t* buf, std::size_t n, off_t offset, std::uint64_t knownEnd, std::size_t& got,
+               bool shortIsEnd = false) {
     got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd, buf + got, n - got, offset + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EAGAIN && clearBlockingFlag(fd)) continue;
         if (r < 0) return false;
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
+        if (shortIsEnd || static_cast<std::uint64_t>(offset) + got == knownEnd) break;
     }
     return true;
 }
@@ -195,14 +207,16 @@ void titleInfoFromFileName(std::string_view fileName, TitleInfo& info) {
     if (text::charCount(firstThree) == 3 && firstThree.back() == '_')
         name = text::leftChars(name.substr(firstThree.size()), 250);
 
-    std::string spaced(name);
+    // The name with blanks for "_", then split (in the fields' own storage).
+    std::string& spaced = info.Titel;
+    spaced.assign(name);
     std::replace(spaced.begin(), spaced.end(), '_', ' ');
     const std::size_t p = spaced.find(" - ");
-    if (p == std::string::npos) {
-        info.Titel = spaced;
-    } else {
+    if (p != std::string::npos) {
         info.Interpret.assign(spaced, 0, p);
-        info.Titel.assign(text::leftChars(std::string_view(spaced).substr(p + 3), 250));
+        const std::size_t keep = text::leftChars(std::string_view(spaced).substr(p + 3), 250).size();
+        info.Titel.erase(0, p + 3);
+        info.Titel.resize(keep);
     }
     info.Track.assign(1, '1');  // not assign("1"): GCC 12 at -O3 warns wrongly on that
     info.Genre = kOther;
@@ -218,24 +232,68 @@ void readId3Tags(const std::uint8_t* head, std::size_t headSize, const std::uint
     blankNonDigits(info.Track, 2);
 }
 
-void ReadId3(const std::string& path, TitleInfo& info) {
-    const std::string_view fileName = fileNameOf(path);
+namespace {
+
+// Opens a file that its folder's listing gave as a regular file, without
+// waiting: a FIFO, socket or folder put in its place since cannot be read
+// (pread refuses them), so its type needs no second look. -1 when it cannot
+// be opened.
+int openListedFile(int folderFd, const char* path) {
+    int fd;
+    do {
+        fd = ::openat(folderFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// ReadId3 of the file `path` names relative to folderFd; `fileName` is its
+// last part. `listed`: the folder's listing gave it as a regular file.
+void readId3File(int folderFd, const char* path, std::string_view fileName, bool listed, TitleInfo& info) {
     titleInfoFromFileName(fileName, info);
     if (!hasMp3Extension(fileName)) return;
 
-    const int fd = openRegularFile(path);
+    std::uint64_t fileSize = 0;
+    const int fd = listed ? openListedFile(folderFd, path) : openRegularFileToReadAt(folderFd, path, fileSize);
     if (fd < 0) return;
-    struct stat st {};
     std::size_t headSize = 0, tailSize = 0;
     std::uint8_t tail[kId3TailBytes] = {};
-    bool ok = ::fstat(fd, &st) == 0;
-    ok = ok && readFully(fd, g_head.data(), g_head.size(), 0, headSize);
-    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-    if (ok && fileSize >= kId3TailBytes)
-        ok = readFully(fd, tail, kId3TailBytes, static_cast<off_t>(fileSize - kId3TailBytes), tailSize);
+    const std::uint8_t* tailBytes = tail;
+    bool ok;
+    if (listed) {
+        // One read: a regular file reads short only at its end; a full head
+        // asks the end for the size.
+        ok = readFully(fd, g_head.data(), g_head.size(), 0, 0, headSize, true);
+        fileSize = headSize;
+        if (ok && headSize == g_head.size()) {
+            const off_t end = ::lseek(fd, 0, SEEK_END);
+            ok = end >= 0;
+            fileSize = ok ? static_cast<std::uint64_t>(end) : 0;
+        }
+    } else {
+        ok = readFully(fd, g_head.data(), g_head.size(), 0, fileSize, headSize);
+    }
+    if (ok && fileSize >= kId3TailBytes) {
+        if (headSize == fileSize) {
+            // The whole file is in the head already.
+            tailBytes = g_head.data() + headSize - kId3TailBytes;
+            tailSize = kId3TailBytes;
+        } else {
+            ok = readFully(fd, tail, kId3TailBytes, static_cast<off_t>(fileSize - kId3TailBytes), fileSize, tailSize);
+        }
+    }
     ::close(fd);
     if (!ok) return;
-    readId3Tags(g_head.data(), headSize, tailSize == kId3TailBytes ? tail : nullptr, info);
+    readId3Tags(g_head.data(), headSize, tailSize == kId3TailBytes ? tailBytes : nullptr, info);
+}
+
+}  // namespace
+
+void ReadId3(const std::string& path, TitleInfo& info) {
+    readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), false, info);
+}
+
+void ReadId3At(int folderFd, const char* fileName, TitleInfo& info) {
+    readId3File(folderFd, fileName, fileName, true, info);
 }
 
 TitleInfo ReadId3(const std::string& path) {

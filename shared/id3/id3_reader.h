@@ -26,6 +26,13 @@ inline constexpr std::size_t kId3TailBytes = 128;
 // than 128 bytes or carries no tag gives the values of its file name.
 void ReadId3(const std::string& path, TitleInfo& info);
 TitleInfo ReadId3(const std::string& path);
+// The same for the file `fileName` in the folder open at `folderFd` (also an
+// O_PATH descriptor) that the folder's listing gave as a regular file: a walk
+// that reads every file of a folder so spares the kernel the lookup of the
+// folder's path for each of them, and the look at the file's type (it is
+// opened without waiting; a FIFO, socket or folder put in its place since
+// cannot be read and gives the file name's values).
+void ReadId3At(int folderFd, const char* fileName, TitleInfo& info);
 
 // The values a file name gives: every field cleared, then the name without its
 // last 4 characters, without a leading "NN_", "_" turned into blanks, split at

@@ -16,9 +16,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "platform/system/drives.h"
 #include "shared/id3/id3_reader.h"
+#include "tonello/library/carried_marks.h"
+#include "tonello/library/list_change_watch.h"
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/music_folder.h"
@@ -81,63 +84,6 @@ std::string errorReason(int err) {
     }
 }
 
-// Interpret and Titel as one key, appended to `out`; the length byte keeps
-// the split unambiguous.
-void appendMarksKey(std::string& out, std::string_view interpret, std::string_view titel) {
-    out.push_back(static_cast<char>(interpret.size()));
-    out.append(interpret);
-    out.append(titel);
-}
-
-// Where the carried-over marks lie in a record: Gespielt (88..95), then
-// Intro and Outro (112..119).
-constexpr std::size_t kGespieltAt = 88, kGespieltSize = 8;
-constexpr std::size_t kIntroOutroAt = 112, kIntroOutroSize = 8;
-
-// The marks of an old list by Interpret and Titel: the number of the first
-// record with those names.
-struct OldMarks {
-    std::vector<std::uint8_t> bytes;                          // the old list as read
-    std::string keys;                                         // the keys, one after the other
-    std::unordered_map<std::string_view, std::size_t> first;  // into keys
-
-    // One read of the whole old list, one look-up table: linear in its size.
-    void build(std::vector<std::uint8_t> listBytes) {
-        bytes = std::move(listBytes);
-        keys.clear();
-        first.clear();
-        const std::size_t count = bytes.size() / kTitleRecordSize;
-        // The keys are written first, so that the arena no longer moves.
-        keys.reserve(count * (1 + kInterpretMaxBytes + kTitelMaxBytes));
-        std::vector<std::size_t> starts;
-        starts.reserve(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            const TitleRecordMarksView r = peekTitleRecordMarks(bytes.data() + k * kTitleRecordSize);
-            starts.push_back(keys.size());
-            appendMarksKey(keys, r.Interpret, r.Titel);
-        }
-        first.reserve(count);
-        const std::string_view all = keys;
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t to = k + 1 < count ? starts[k + 1] : all.size();
-            first.try_emplace(all.substr(starts[k], to - starts[k]), k);
-        }
-    }
-
-    // Copies the marks of the old record with the names of `record` into it.
-    void carryInto(std::uint8_t* record, std::string& key) const {
-        if (first.empty()) return;
-        const TitleRecordMarksView r = peekTitleRecordMarks(record);
-        key.clear();
-        appendMarksKey(key, r.Interpret, r.Titel);
-        const auto it = first.find(std::string_view(key));
-        if (it == first.end()) return;
-        const std::uint8_t* old = bytes.data() + it->second * kTitleRecordSize;
-        std::memcpy(record + kGespieltAt, old + kGespieltAt, kGespieltSize);
-        std::memcpy(record + kIntroOutroAt, old + kIntroOutroAt, kIntroOutroSize);
-    }
-};
-
 // The whole content of an open file.
 bool readWholeFd(int fd, std::vector<std::uint8_t>& out) {
     struct stat st {};
@@ -193,6 +139,11 @@ bool writeSwapJournal(const std::string& dataFolder, const std::string& lines) {
     return false;
 }
 
+// The steps of scanNamesFromFile in storage the caller keeps from title to
+// title: `n` is the working text (it holds the tag's text on entry when
+// fromTag), `out` is replaced.
+void scanNamesInto(std::string_view fileName, std::string& n, bool fromTag, ScanNames& out);
+
 // One list of the scan: the old list file (if any) and the new one beside it.
 struct ListState {
     std::string datPath;   // the list file readers use
@@ -202,7 +153,8 @@ struct ListState {
     bool oldLoaded = false;
     bool unreachable = false;           // its folder (or one below it) could not be read
     std::uint64_t written = 0;          // records in newPath
-    OldMarks old;                       // the old list as first read
+    CarriedMarks old;                   // the old list's names and marks as first read
+    ListChangeWatch::Token watched;     // written to since that read?
     std::vector<std::uint8_t> pending;  // encoded records not written yet
 };
 
@@ -220,8 +172,10 @@ struct LibraryScan::Impl {
     std::set<std::pair<dev_t, ino_t>> visited_;
     std::set<std::string> seenTop_;  // list names of entries found in a root (any drive)
     std::unordered_map<std::string, ListState> lists_;
+    ListChangeWatch changes_;  // of the old lists read
     TitleInfo info_;
-    std::string key_;  // the look-up key of the record being made
+    std::string nameText_;  // the names of the file being read, as scanNamesInto works on them
+    ScanNames names_;       // and its result
 
     ScanResult walk(const ScanProgress& progress) {
         assert(!walked_);
@@ -416,8 +370,18 @@ struct LibraryScan::Impl {
         ListState& list = state(listName);
         if (!ensureCreated(list)) return false;
 
-        std::vector<FolderEntry> entries;
-        if (!readFolder(folder, entries)) {
+        // The ID3 method opens each file relative to its folder: the folder
+        // walked, not one put in its place meanwhile.
+        int at = req_.id3 ? ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        struct stat fs {};
+        if (at >= 0 && (::fstat(at, &fs) != 0 || fs.st_dev != st.st_dev || fs.st_ino != st.st_ino)) {
+            ::close(at);
+            at = -1;
+        }
+        const UniqueFd folderFd(at);
+
+        FolderListing listing;
+        if (!readFolder(folder, listing)) {
             // A folder that cannot be listed (or whose listing broke off) is
             // skipped; below the music folder its top-level list stays as it was.
             if (!parts.empty()) markUnreachable(listName);
@@ -425,29 +389,32 @@ struct LibraryScan::Impl {
         }
 
         const std::string liste = cut(listName, kListeMaxBytes);
-        for (const FolderEntry& e : entries) {
-            std::string full = folder;
-            if (full.empty() || full.back() != '/') full += '/';
-            full += e.name;
-            if (parts.empty() && e.name.front() != '.') {
-                seenTop_.insert(scanListName(e.name));
+        std::string full = folder;  // each entry's path in turn
+        if (full.empty() || full.back() != '/') full += '/';
+        const std::size_t folderLength = full.size();
+        for (const FolderListing::Entry& e : listing.entries) {
+            const std::string_view name = listing.name(e);
+            full.resize(folderLength);
+            full += name;
+            if (parts.empty() && name.front() != '.') {
+                seenTop_.insert(scanListName(name));
                 // A link whose target cannot be reached (a drive not mounted).
                 struct stat ls {};
                 if (e.kind == EntryKind::Other && ::lstat(full.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
-                    markUnreachable(scanListName(e.name));
+                    markUnreachable(scanListName(name));
             }
             if (e.kind == EntryKind::Folder) {
-                if (e.name.front() == '.') continue;
-                parts.push_back(e.name);
+                if (name.front() == '.') continue;
+                parts.emplace_back(name);
                 const bool go = walkFolder(full, parts);
                 parts.pop_back();
                 if (!go) return false;
-            } else if (e.kind == EntryKind::File && isMusicFileName(e.name)) {
+            } else if (e.kind == EntryKind::File && isMusicFileName(name)) {
                 if (full.size() > kPfadMaxBytes) {
                     ++result_.skippedLongPath;
                     continue;
                 }
-                if (!addRecord(list, full, e.name, genre, liste)) return false;
+                if (!addRecord(list, folderFd.get(), full, folderLength, genre, liste)) return false;
                 if (!keepGoing()) return false;
             }
         }
@@ -476,35 +443,31 @@ struct LibraryScan::Impl {
     void loadOld(ListState& list) {
         list.oldLoaded = true;
         if (!list.hasOld) return;
-        std::vector<std::uint8_t> bytes;
         const int fd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
-        const bool ok = readWholeFd(fd, bytes);
+        list.watched = changes_.watch(fd, list.datPath);
+        list.old.read(fd);
         ::close(fd);
-        if (ok) list.old.build(std::move(bytes));
     }
 
-    bool addRecord(ListState& list, const std::string& full, const std::string& name, const std::string& genre,
+    // The file `full` (its name from byte nameAt on) as a record of `list`.
+    bool addRecord(ListState& list, int folderFd, const std::string& full, std::size_t nameAt, const std::string& genre,
                    const std::string& liste) {
-        ScanNames names;
+        const std::string_view name = std::string_view(full).substr(nameAt);
         if (req_.id3) {
-            ReadId3(full, info_);
-            const std::string tagText = info_.Interpret + " - " + info_.Titel;
-            names = scanNamesFromFile(name, &tagText);
-        } else {
-            names = scanNamesFromFile(name);
+            if (folderFd >= 0) ReadId3At(folderFd, full.c_str() + nameAt, info_);
+            else ReadId3(full, info_);
+            nameText_ = info_.Interpret;
+            nameText_ += " - ";
+            nameText_ += info_.Titel;
         }
-        TitleRecord r;
-        r.Interpret = std::move(names.Interpret);
-        r.Titel = std::move(names.Titel);
-        r.Genre = genre;
-        r.Liste = liste;
-        r.Pfad = full;
+        scanNamesInto(name, nameText_, req_.id3, names_);
+        const ScanNames& names = names_;
         if (!list.oldLoaded) loadOld(list);
         const std::size_t at = list.pending.size();
         list.pending.resize(at + kTitleRecordSize);
-        encodeTitleRecord(r, list.pending.data() + at);
-        list.old.carryInto(list.pending.data() + at, key_);
+        encodeNewTitleRecord(list.pending.data() + at, names.Interpret, names.Titel, genre, liste, full);
+        list.old.carryInto(list.pending.data() + at);
         ++result_.titles;
         if (list.pending.size() >= kFlushRecords * kTitleRecordSize) return flush(list);
         return true;
@@ -551,9 +514,9 @@ struct LibraryScan::Impl {
             if (!flush(s)) return;
     }
 
-    // The marks of the old list as it is now, into the new list.
-    bool carryAgain(ListState& list, std::vector<std::uint8_t> oldNow) {
-        list.old.build(std::move(oldNow));
+    // The marks of the old list as it is now (open at oldFd), into the new list.
+    bool carryAgain(ListState& list, int oldFd) {
+        list.old.read(oldFd);
         const int fd = ::open(list.newPath.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             fail(list.datPath, errno);
@@ -564,7 +527,7 @@ struct LibraryScan::Impl {
         bool ok = readWholeFd(fd, bytes) && bytes.size() == list.written * kTitleRecordSize;
         if (ok) {
             for (std::size_t at = 0; at < bytes.size(); at += kTitleRecordSize)
-                list.old.carryInto(bytes.data() + at, key_);
+                list.old.carryInto(bytes.data() + at);
             ok = writeWholeFd(fd, bytes, err);
         }
         if (::close(fd) != 0 && ok) {
@@ -583,8 +546,9 @@ struct LibraryScan::Impl {
             oldFd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
             if (oldFd >= 0) {
                 while (::flock(oldFd, LOCK_EX) != 0 && errno == EINTR) {}
-                std::vector<std::uint8_t> now;
-                if (readWholeFd(oldFd, now) && now != list.old.bytes && !carryAgain(list, std::move(now))) {
+                // Read once more only when something may have written to it.
+                const bool same = changes_.unchanged(list.watched, oldFd) || list.old.sameAs(oldFd);
+                if (!same && !carryAgain(list, oldFd)) {
                     ::close(oldFd);
                     ::unlink(list.newPath.c_str());
                     return;
@@ -676,8 +640,16 @@ ListSwapRecovery finishListSwap(const std::string& dataFolder) {
 }
 void LibraryScan::discard() { impl_->discard(); }
 
-std::string displayTextOfName(std::string_view bytes) {
-    std::string out;
+namespace {
+
+// displayTextOfName into `out` (replaced).
+void displayTextInto(std::string_view bytes, std::string& out) {
+    // Plain ASCII, the usual case, stays as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = utf8CharLength(bytes, i);
@@ -695,6 +667,13 @@ std::string displayTextOfName(std::string_view bytes) {
         }
         ++i;
     }
+}
+
+}  // namespace
+
+std::string displayTextOfName(std::string_view bytes) {
+    std::string out;
+    displayTextInto(bytes, out);
     return out;
 }
 
@@ -717,32 +696,35 @@ std::string scanGenre(const std::vector<std::string>& parts, std::string_view fu
     return cut(g, kGenreMaxBytes);
 }
 
-ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagText) {
-    // 1. The name without its extension (the last four characters).
-    std::string n = displayTextOfName(fileName);
-    const std::size_t chars = text::charCount(n);
-    n = std::string(text::leftChars(n, chars >= 4 ? chars - 4 : 0));
-    // 2. A leading track number "NN_".
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (n.size() >= 3 && digit(n[0]) && digit(n[1]) && n[2] == '_') n.erase(0, 3);
-    // 3. The tag's names instead.
-    if (tagText) n = *tagText;
-    n = cut(n, 255);
+namespace {
+
+void scanNamesInto(std::string_view fileName, std::string& n, bool fromTag, ScanNames& out) {
+    if (!fromTag) {
+        // 1. The name without its extension (the last four characters).
+        displayTextInto(fileName, n);
+        const std::size_t chars = text::charCount(n);
+        n.resize(text::leftChars(n, chars >= 4 ? chars - 4 : 0).size());
+        // 2. A leading track number "NN_".
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (n.size() >= 3 && digit(n[0]) && digit(n[1]) && n[2] == '_') n.erase(0, 3);
+    }
+    // 3. (The tag's names are in n instead.)
+    n.resize(text::cutUtf8(n, 255).size());
     // 4. Underscores are blanks.
     std::replace(n.begin(), n.end(), '_', ' ');
     // 5. "Die " and "The " in front go.
     if (n.size() >= 4) {
-        std::string head = n.substr(0, 4);
-        for (char& c : head)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (head == "DIE " || head == "THE ") n.erase(0, 4);
+        char head[4];
+        for (int i = 0; i < 4; ++i) head[i] = n[i] >= 'a' && n[i] <= 'z' ? static_cast<char>(n[i] - 'a' + 'A') : n[i];
+        const std::string_view h(head, 4);
+        if (h == "DIE " || h == "THE ") n.erase(0, 4);
     }
     // 6. The separator " - " (0-based position p).
     std::size_t p = n.find(" - ");
     if (p == std::string::npos) {
         const std::size_t q = n.find('-');
         if (q == std::string::npos) {
-            n = "X - " + n;
+            n.insert(0, "X - ");
             p = 1;
         } else {
             if (q + 1 < n.size() && static_cast<unsigned char>(n[q + 1]) > ' ') n.insert(q + 1, 1, ' ');
@@ -750,18 +732,27 @@ ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagTex
             p = n.find(" - ");
             if (p == std::string::npos) {
                 // A "-" between control characters: no separator to be found.
-                n = "X - " + n;
+                n.insert(0, "X - ");
                 p = 1;
             } else if (p == 0) {
-                n = "X" + n;
+                n.insert(0, 1, 'X');
                 p = 1;
             }
         }
     }
     // 7. Artist before, title behind the separator.
+    const std::string_view all = n;
+    out.Interpret.assign(text::cutUtf8(all.substr(0, p), kInterpretMaxBytes));
+    out.Titel.assign(text::cutUtf8(all.substr(std::min(n.size(), p + 3)), kTitelMaxBytes));
+}
+
+}  // namespace
+
+ScanNames scanNamesFromFile(std::string_view fileName, const std::string* tagText) {
+    std::string n;
+    if (tagText) n = *tagText;
     ScanNames out;
-    out.Interpret = cut(std::string_view(n).substr(0, p), kInterpretMaxBytes);
-    out.Titel = cut(std::string_view(n).substr(std::min(n.size(), p + 3)), kTitelMaxBytes);
+    scanNamesInto(fileName, n, tagText != nullptr, out);
     return out;
 }
 

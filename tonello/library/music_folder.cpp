@@ -17,8 +17,9 @@ EntryKind kindOfMode(mode_t mode) {
 
 }  // namespace
 
-bool readFolder(const std::string& folder, std::vector<FolderEntry>& out) {
-    out.clear();
+bool readFolder(const std::string& folder, FolderListing& out) {
+    out.names.clear();
+    out.entries.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
     for (;;) {
@@ -35,16 +36,28 @@ bool readFolder(const std::string& folder, std::vector<FolderEntry>& out) {
             struct stat st {};
             kind = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 ? kindOfMode(st.st_mode) : EntryKind::Other;
         }
-        out.push_back({std::string(n), kind});
+        out.entries.push_back({out.names.size(), n.size(), kind});
+        out.names.append(n);
     }
     // A listing that broke off (an I/O error, a drive pulled) is no listing.
     const int err = errno;
     ::closedir(dir);
     if (err != 0) {
-        out.clear();
+        out.names.clear();
+        out.entries.clear();
         return false;
     }
-    std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    std::sort(out.entries.begin(), out.entries.end(),
+              [&out](const FolderListing::Entry& a, const FolderListing::Entry& b) { return out.name(a) < out.name(b); });
+    return true;
+}
+
+bool readFolder(const std::string& folder, std::vector<FolderEntry>& out) {
+    out.clear();
+    FolderListing listing;
+    if (!readFolder(folder, listing)) return false;
+    out.reserve(listing.entries.size());
+    for (const FolderListing::Entry& e : listing.entries) out.push_back({std::string(listing.name(e)), e.kind});
     return true;
 }
 

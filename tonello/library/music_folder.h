@@ -24,6 +24,19 @@ struct FolderEntry {
 // broke off (a read error part-way).
 bool readFolder(const std::string& folder, std::vector<FolderEntry>& out);
 
+// The same listing with all names in one buffer, for walks that list many
+// folders (the scan): no allocation per name once the buffers have grown.
+struct FolderListing {
+    struct Entry {
+        std::size_t at = 0, size = 0;  // the name in `names`
+        EntryKind kind = EntryKind::Other;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+    std::string_view name(const Entry& e) const { return std::string_view(names).substr(e.at, e.size); }
+};
+bool readFolder(const std::string& folder, FolderListing& out);
+
 // A name ending in ".mp3" or ".wav" in any case, with something before it.
 bool isMusicFileName(std::string_view name);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/text.h"
 
@@ -79,6 +80,21 @@ void encodeTitleRecord(const TitleRecord& record, std::uint8_t* bytes) {
     putLe(bytes + kGespieltOffset, std::bit_cast<std::uint64_t>(record.Gespielt), 8);
     putLe(bytes + kIntroOffset, static_cast<std::uint32_t>(record.Intro), 4);
     putLe(bytes + kOutroOffset, static_cast<std::uint32_t>(record.Outro), 4);
+}
+
+void encodeNewTitleRecord(std::uint8_t* bytes, std::string_view interpret, std::string_view titel,
+                          std::string_view genre, std::string_view liste, std::string_view pfad) {
+    // All zero (also Gespielt 0.0, Intro and Outro), then the strings as
+    // length + bytes, each cut to its field.
+    std::memset(bytes, 0, kTitleRecordSize);
+    const std::string_view values[] = {interpret, titel, genre, liste, pfad};
+    static_assert(std::size(values) == std::size(kStringFields));
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const StringField& f = kStringFields[i];
+        const std::string_view value = text::cutUtf8(values[i], f.maxBytes);
+        bytes[f.offset] = static_cast<std::uint8_t>(value.size());
+        if (!value.empty()) std::memcpy(bytes + f.offset + 1, value.data(), value.size());
+    }
 }
 
 TitleRecordBytes encodeTitleRecord(const TitleRecord& record) {

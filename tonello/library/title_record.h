@@ -63,6 +63,11 @@ TitleRecord decodeTitleRecord(const std::uint8_t* bytes);
 void encodeTitleRecord(const TitleRecord& record, std::uint8_t* bytes);
 TitleRecordBytes encodeTitleRecord(const TitleRecord& record);
 
+// The bytes encodeTitleRecord gives for a new TitleRecord with these strings
+// (no marks, no bytes it came from), written without building one.
+void encodeNewTitleRecord(std::uint8_t* bytes, std::string_view interpret, std::string_view titel,
+                          std::string_view genre, std::string_view liste, std::string_view pfad);
+
 // The names and marks of an encoded record, read in place without copying its
 // strings (the views point into `bytes`). The scan reads whole old lists so.
 struct TitleRecordMarksView {

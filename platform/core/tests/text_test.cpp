@@ -25,6 +25,34 @@ TEST(Text, CutNeverSplitsACharacter) {
     EXPECT_EQ(cutUtf8(euro, 5), "\xE2\x82\xAC");
 }
 
+// An ASCII run is stepped over at once; counting and cutting go on right
+// behind it, also where it ends at the limit or a stray byte follows.
+TEST(Text, AsciiRunsAndWhatFollowsThem) {
+    const std::string mixed = "ab\xC3\xA4" "c\x80";  // a b ä c <stray>
+    struct Case {
+        std::string s;
+        std::size_t n;
+        std::string left, cut;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"abc", 0, "", "", 3},
+        {"abc", 2, "ab", "ab", 3},
+        {"abc", 5, "abc", "abc", 3},
+        {mixed, 2, "ab", "ab", 5},
+        {mixed, 3, "ab\xC3\xA4", "ab", 5},
+        {mixed, 4, "ab\xC3\xA4" "c", "ab\xC3\xA4", 5},
+        {mixed, 5, mixed, "ab\xC3\xA4" "c", 5},
+        {"\xC3\xA4" "bc", 1, "\xC3\xA4", "", 3},
+        {"", 3, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(leftChars(c.s, c.n), c.left) << c.s << " " << c.n;
+        EXPECT_EQ(cutUtf8(c.s, c.n), c.cut) << c.s << " " << c.n;
+        EXPECT_EQ(charCount(c.s), c.count) << c.s;
+    }
+}
+
 TEST(Text, DigitsNumbersAndFileNames) {
     const struct {
         const char* text;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/testing/fifo_probe.h"
 #include "platform/testing/temp_home.h"
 #include "shared/id3/id3_genres.h"
@@ -270,6 +273,52 @@ TEST(Id3, AFifoNamedLikeATitleGivesTheFileNameOnly) {
     EXPECT_TRUE(testing::returnsBesideFifo(path, [&] { ReadId3(path, info); }));
     EXPECT_EQ(info.Interpret, "Band");
     EXPECT_EQ(info.Titel, "Titel");
+}
+
+// Opened relative to its folder or by its path, a file gives the same texts,
+// also where the tail lies in the head, right behind it or far beyond it.
+TEST(Id3, ReadingInAnOpenFolderGivesWhatThePathGives) {
+    const std::string dir = testing::makeTempDir();
+    const Bytes v2 = v2Tag(frame("TPE1", "Kopf Band") + frame("TIT2", "Kopf Titel"));
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* artist;
+    };
+    const Case cases[] = {
+        {"01_A - B.mp3", v2 + audio(300), "Kopf Band"},
+        {"02_A - B.mp3", v2 + audio(300) + v1Tag({.artist = "Fuss"}), "Fuss"},
+        {"03_A - B.mp3", v1Tag({.artist = "Nur Fuss"}), "Nur Fuss"},
+        {"04_A - B.mp3", v2 + audio(kId3HeadBytes - v2.size() - 128) + v1Tag({.artist = "Genau"}), "Genau"},
+        {"05_A - B.mp3", v2 + audio(kId3HeadBytes - v2.size() - 127) + v1Tag({.artist = "Dahinter"}), "Dahinter"},
+        {"06_A - B.mp3", v2 + audio(3 * kId3HeadBytes) + v1Tag({.artist = "Weit"}), "Weit"},
+        {"07_A - B.mp3", v2 + audio(3 * kId3HeadBytes), "Kopf Band"},
+        {"08_A - B.mp3", Bytes(100, 'x'), "A"},
+        {"09_A - B.wav", v1Tag({.artist = "Wave"}), "A"},
+    };
+    for (const Case& c : cases) writeFile(dir + "/" + c.name, c.file);
+    const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (const Case& c : cases) {
+        TitleInfo at;
+        ReadId3At(folder, c.name, at);
+        const TitleInfo byPath = ReadId3(dir + "/" + c.name);
+        EXPECT_EQ(at.Interpret, c.artist) << c.name;
+        EXPECT_EQ(byPath.Interpret, c.artist) << c.name;
+        EXPECT_EQ(at.Titel, byPath.Titel) << c.name;
+        EXPECT_EQ(at.Track, byPath.Track) << c.name;
+        EXPECT_EQ(at.Genre, byPath.Genre) << c.name;
+    }
+    TitleInfo missing;
+    ReadId3At(folder, "10_Fehlt - Titel.mp3", missing);
+    EXPECT_EQ(missing.Interpret, "Fehlt");
+    // A FIFO where the listing saw a file: no wait, the file name's values.
+    TitleInfo fifo;
+    EXPECT_TRUE(testing::returnsBesideFifo(dir + "/11_Fifo - Titel.mp3",
+                                           [&] { ReadId3At(folder, "11_Fifo - Titel.mp3", fifo); }));
+    EXPECT_EQ(fifo.Interpret, "Fifo");
+    EXPECT_EQ(fifo.Titel, "Titel");
+    ::close(folder);
 }
 
 TEST(Id3, MemoryLayerMatchesTheFileLayer) {

@@ -128,6 +128,34 @@ TEST(TitleRecord, StringsAreCutAtWholeCharactersToTheirByteLimit) {
     }
 }
 
+// The scan writes its records without a TitleRecord; the bytes are those
+// encodeTitleRecord gives a new record, also where strings are cut or empty.
+TEST(TitleRecord, ANewRecordWrittenInPlaceHasTheBytesOfAnEncodedOne) {
+    const std::string umlaut = "\xC3\xA4";
+    struct Case {
+        std::string interpret, titel, genre, liste, pfad;
+    };
+    const Case cases[] = {
+        {"Band", "Lied", "Pop", "Pop", "/m/Pop/Band - Lied.mp3"},
+        {"", "", "", "", ""},
+        {std::string(30, 'a') + umlaut, std::string(29, 'x') + umlaut + "y", "Schlager und Volksmusik",
+         "Ro" + umlaut + umlaut + umlaut, std::string(300, 'p')},
+        {std::string(31, 'i'), std::string(31, 't'), std::string(15, 'g'), std::string(7, 'l'), std::string(255, 'p')},
+    };
+    for (const Case& c : cases) {
+        TitleRecord r;
+        r.Interpret = c.interpret;
+        r.Titel = c.titel;
+        r.Genre = c.genre;
+        r.Liste = c.liste;
+        r.Pfad = c.pfad;
+        TitleRecordBytes inPlace;
+        inPlace.fill(0xAB);  // whatever the buffer held before
+        encodeNewTitleRecord(inPlace.data(), c.interpret, c.titel, c.genre, c.liste, c.pfad);
+        EXPECT_EQ(inPlace, encodeTitleRecord(r)) << c.interpret << "|" << c.pfad.size();
+    }
+}
+
 TEST(TitleRecord, OversizedLengthByteIsReadAsTheFieldLimit) {
     TitleRecordBytes b{};
     b[64] = 200;  // Genre claims 200 bytes in a 16-byte field
