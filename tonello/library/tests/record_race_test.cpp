@@ -98,20 +98,24 @@ TEST(RecordRace, MarksWrittenWhileScansSwapTheListsAreKept) {
     const std::string list = data + "/DateilistePop.dat";
     const std::string go = dir + "/go";
     constexpr int kWrites = 5000;
-    const Writer preview =
-        spawnWriter({QB_RECORD_WRITER, list, "1", "intro", std::to_string(kWrites), go}, dir + "/intro.out");
     std::ofstream(go).put('x');
+    // Rounds of writes until more than ten scans ran beside them: on a busy
+    // machine one round may be over after a few scans.
     int scans = 0;
-    for (int status = 0; waitpid(preview.pid, &status, WNOHANG) == 0;) {
-        ASSERT_TRUE(scanLibrary({data, root, false}, drives).ok);
-        ++scans;
+    for (int round = 0; round < 20 && scans <= 10; ++round) {
+        const Writer preview =
+            spawnWriter({QB_RECORD_WRITER, list, "1", "intro", std::to_string(kWrites), go}, dir + "/intro.out");
+        for (int status = 0; waitpid(preview.pid, &status, WNOHANG) == 0;) {
+            ASSERT_TRUE(scanLibrary({data, root, false}, drives).ok);
+            ++scans;
+        }
+        std::ifstream in(preview.outFile);
+        std::string out;
+        std::getline(in, out);
+        ASSERT_EQ(out.substr(0, 2), "OK") << out << " in round " << round << ", after " << scans << " scans";
+        ASSERT_EQ(readTitleRecord(list, 1)->Intro, kWrites);
     }
-    std::ifstream in(preview.outFile);
-    std::string out;
-    std::getline(in, out);
-    EXPECT_EQ(out.substr(0, 2), "OK") << out << " after " << scans << " scans";
     EXPECT_GT(scans, 10);
-    EXPECT_EQ(readTitleRecord(list, 1)->Intro, kWrites);
     EXPECT_EQ(readTitleRecord(list, 1)->Titel, "Titel1");
 }
 

@@ -98,7 +98,9 @@ TEST(TonelloCompanions, StartPreviewRunsTheProgramBesideTonello) {
     const std::string marker = own + "/started.txt";
     {
         std::ofstream script(own + "/Tonello_Preview");
-        script << "#!/bin/sh\necho \"$#\" > '" << marker << "'\n";
+        // Written aside and renamed, so that the marker is whole once it is there.
+        script << "#!/bin/sh\necho \"$#\" > '" << marker << ".part' && mv '" << marker << ".part' '" << marker
+               << "'\n";
     }
     fs::permissions(own + "/Tonello_Preview", fs::perms::owner_all);
     Machine m;
