@@ -2,6 +2,7 @@
 
 #include "platform/audio/decode_mp3.h"
 #include "platform/audio/decode_wav.h"
+#include "platform/audio/wav_chunks.h"
 #include "platform/core/regular_file.h"
 
 #include <cstdio>
@@ -9,19 +10,22 @@
 
 namespace qb {
 
+SoundFileKind soundFileKind(const std::string& path) {
+    unsigned char head[12] = {};
+    std::FILE* f = openRegularFileStream(path);
+    if (!f) return SoundFileKind::Unreadable;
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n == 0) return SoundFileKind::Unreadable;
+    return looksLikeWav(head, n) ? SoundFileKind::Wav : SoundFileKind::Mp3;
+}
+
 bool decodeFile(const std::string& path, Pcm& out) {
     out = {};
-    unsigned char head[12] = {};
-    std::size_t n = 0;
-    if (std::FILE* f = openRegularFileStream(path)) {
-        n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    } else {
-        return false;
-    }
-    if (n == 0) return false;
+    const SoundFileKind kind = soundFileKind(path);
+    if (kind == SoundFileKind::Unreadable) return false;
     try {
-        const bool ok = looksLikeWav(head, n) ? decodeWav(path, out) : decodeMp3(path, out);
+        const bool ok = kind == SoundFileKind::Wav ? decodeWav(path, out) : decodeMp3(path, out);
         if (!ok) out = {};
         return ok;
     } catch (const std::bad_alloc&) {

@@ -11,4 +11,9 @@ namespace qb {
 // no frame at all.
 bool decodeFile(const std::string& path, Pcm& out);
 
+// What the file's first bytes say it is: RIFF WAVE, else MPEG audio;
+// Unreadable when it cannot be opened or is empty.
+enum class SoundFileKind { Unreadable, Wav, Mp3 };
+SoundFileKind soundFileKind(const std::string& path);
+
 }  // namespace qb
