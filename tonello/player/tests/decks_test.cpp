@@ -56,25 +56,10 @@ struct Player : ::testing::Test {
         ASSERT_TRUE(createEmptyListFile(list));
         f().LoadPageList();
     }
-    int page() const {
-        for (std::size_t i = 0; i < t.program.MPlayForm->PageTable.size(); ++i)
-            if (t.program.MPlayForm->PageTable[i] == listFileName("Test")) return static_cast<int>(i);
-        return -1;
-    }
+    int page() const { return pageOf(*t.program.MPlayForm, listFileName("Test")); }
     // A title in the list file and its line at the end of the playlist.
     void addTitle(const std::string& path, const std::string& name, int intro = 0, int outro = 0) {
-        TitleRecord r;
-        r.Interpret = "Band";
-        r.Titel = name;
-        r.Intro = intro;
-        r.Outro = outro;
-        r.Pfad = path;
-        const auto k = listFileRecordCount(list);
-        ASSERT_TRUE(k && appendTitleRecord(list, r));
-        const std::string item =
-            buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page(), "");
-        f().PlayListBox.items().add(std::string(titleItemWithoutPath(item)));
-        f().PrepareNext();
+        ASSERT_TRUE(appendToPlaylist(f(), list, page(), path, name, intro, outro));
     }
     std::string wav(int n, double seconds, double fromSecond = 0.0) {
         const std::string p = m.home + "/title" + std::to_string(n) + ".wav";

@@ -72,22 +72,9 @@ struct Loudness : ::testing::Test {
         ASSERT_TRUE(createEmptyListFile(list));
         f().LoadPageList();
     }
-    int page() const {
-        for (std::size_t i = 0; i < t.program.MPlayForm->PageTable.size(); ++i)
-            if (t.program.MPlayForm->PageTable[i] == listFileName("Test")) return static_cast<int>(i);
-        return -1;
-    }
+    int page() const { return pageOf(*t.program.MPlayForm, listFileName("Test")); }
     void addTitle(const std::string& path, const std::string& name) {
-        TitleRecord r;
-        r.Interpret = "Band";
-        r.Titel = name;
-        r.Pfad = path;
-        const auto k = listFileRecordCount(list);
-        ASSERT_TRUE(k && appendTitleRecord(list, r));
-        const std::string item =
-            buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page(), "");
-        f().PlayListBox.items().add(std::string(titleItemWithoutPath(item)));
-        f().PrepareNext();
+        ASSERT_TRUE(appendToPlaylist(f(), list, page(), path, name));
     }
     std::string sineWav(const std::string& name, double amp) {
         const std::string p = m.home + "/" + name + ".wav";

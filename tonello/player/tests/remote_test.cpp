@@ -83,26 +83,10 @@ struct Remote : ::testing::Test {
             return 0;
         });
     }
-    int page() {
-        for (std::size_t i = 0; i < f().PageTable.size(); ++i)
-            if (f().PageTable[i] == listFileName("Test")) return static_cast<int>(i);
-        return -1;
-    }
+    int page() { return pageOf(f(), listFileName("Test")); }
     // A playable title (a WAV of some seconds) in the list file, its line at
     // the end of the playlist.
-    void addTitle(const std::string& name) {
-        const std::string path = wav(name);
-        TitleRecord r;
-        r.Interpret = "Band";
-        r.Titel = name;
-        r.Pfad = path;
-        const auto k = listFileRecordCount(list);
-        ASSERT_TRUE(k && appendTitleRecord(list, r));
-        const std::string item =
-            buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page(), "");
-        f().PlayListBox.items().add(std::string(titleItemWithoutPath(item)));
-        f().PrepareNext();
-    }
+    void addTitle(const std::string& name) { ASSERT_TRUE(appendToPlaylist(f(), list, page(), wav(name), name)); }
     std::vector<std::string> playlist() { return f().PlayListBox.items().strings(); }
 };
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "platform/testing/temp_home.h"
+#include "tonello/library/list_file.h"
+#include "tonello/library/title_item.h"
 
 namespace qb::tonello::testing {
 
@@ -47,6 +49,29 @@ bool Tonello::closeAnswering(int answer) {
         (answer == mrYes ? jn.JaBitBtn : jn.NeinBitBtn).click();
     });
     return form().close();
+}
+
+int pageOf(const TMPlayForm& form, const std::string& listFile) {
+    for (std::size_t i = 0; i < form.PageTable.size(); ++i)
+        if (form.PageTable[i] == listFile) return static_cast<int>(i);
+    return -1;
+}
+
+bool appendToPlaylist(TMPlayForm& form, const std::string& list, int page, const std::string& path,
+                      const std::string& name, int intro, int outro) {
+    TitleRecord r;
+    r.Interpret = "Band";
+    r.Titel = name;
+    r.Intro = intro;
+    r.Outro = outro;
+    r.Pfad = path;
+    const auto k = listFileRecordCount(list);
+    if (!k || !appendTitleRecord(list, r)) return false;
+    const std::string item =
+        buildTitleItem("", titleDisplayText("Band", name, "Pop"), static_cast<std::uint32_t>(*k), page, "");
+    form.PlayListBox.items().add(std::string(titleItemWithoutPath(item)));
+    form.PrepareNext();
+    return true;
 }
 
 }  // namespace qb::tonello::testing

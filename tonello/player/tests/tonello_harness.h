@@ -61,4 +61,15 @@ struct Tonello {
     bool closeAnswering(int answer);
 };
 
+// The page of the title selection that shows the list file `listFile`
+// (its name, e.g. listFileName("Test")); -1 when there is none.
+int pageOf(const TMPlayForm& form, const std::string& listFile);
+
+// A title of the artist "Band" appended to the list file `list` (shown as
+// page `page`) and its line to the end of the playlist, then the next title
+// prepared as after a change of the playlist. False when the list could
+// not be written.
+bool appendToPlaylist(TMPlayForm& form, const std::string& list, int page, const std::string& path,
+                      const std::string& name, int intro = 0, int outro = 0);
+
 }  // namespace qb::tonello::testing
