@@ -100,6 +100,10 @@ void Voice::render(float* mix, int frames, bool waitForSound) {
         // Not decoded yet: tell the worker where playing stands.
         sound_->want(read + n);
         if (waitForSound) {
+            // Only behind an output that is no real-time device (the
+            // virtual output of virtual time): its thread has no deadline,
+            // and the wait ends as soon as the decoding worker has the
+            // frames or the sound is let go.
             while ((n = static_cast<int>(sound_->readyRun(read, want))) < want && !sound_->cancelled())
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
         }

@@ -45,6 +45,8 @@ void QtEventLoop::post(Callback fn) {
 
 void QtEventLoop::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+// The caller bounds the pause: the one caller is the 250 ms after a
+// companion program is started, which the programs' users know.
 void QtEventLoop::pause(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }

@@ -110,7 +110,8 @@ VideoDisplay* attachVideoDisplay(QtView& view, Control& panel, MpvPlayer& player
         view.sync();
         // The window appears once the current handler returns; let it come
         // up far enough for the picture's render context, but run no
-        // messages of other programs and no input meanwhile.
+        // messages of other programs and no input meanwhile. Bounded: 3 s at
+        // the most, in steps of 5 ms; usually one or two steps.
         QElapsedTimer waited;
         waited.start();
         while (guard && !guard->ready() && waited.elapsed() < 3000) {
