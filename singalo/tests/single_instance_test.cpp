@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/controls/testing/front_requests.h"
 #include "platform/core/text.h"
 #include "platform/settings/settings_key.h"
 #include "platform/testing/temp_home.h"
@@ -21,18 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RequestLog : public ViewListener {
-public:
-    void controlChanged(Control&, unsigned) override {}
-    void controlRemoved(Control&) override {}
-    void menuChanged(MenuItem&) override {}
-    void menuRemoved(MenuItem&) override {}
-    void request(Control& c, ViewRequest r) override {
-        if (r == ViewRequest::BringToFront) fronted.push_back(c.name());
-    }
-    void popup(PopupMenu&, Control*, int, int) override {}
-    std::vector<std::string> fronted;
-};
+using RequestLog = qb::testing::FrontRequests;
 
 TEST(SingaloSingleInstance, ASecondSingaloBringsTheFirstToTheFrontAndEnds) {
     SingaloRig rig;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/controls/testing/front_requests.h"
 #include "platform/core/text.h"
 #include "platform/system/system_processes.h"
 #include "platform/testing/temp_home.h"
@@ -171,18 +172,7 @@ TEST(TonelloCompanions, AfterACrashTheSwapIsFinishedAndTheRunningPreviewIsNotSta
     EXPECT_EQ(toPreview, (std::vector<std::uint32_t>{protocol::preview_cmd::ReloadLists}));
 }
 
-class RequestLog : public ViewListener {
-public:
-    void controlChanged(Control&, unsigned) override {}
-    void controlRemoved(Control&) override {}
-    void menuChanged(MenuItem&) override {}
-    void menuRemoved(MenuItem&) override {}
-    void request(Control& c, ViewRequest r) override {
-        if (r == ViewRequest::BringToFront) fronted.push_back(c.name());
-    }
-    void popup(PopupMenu&, Control*, int, int) override {}
-    std::vector<std::string> fronted;
-};
+using RequestLog = qb::testing::FrontRequests;
 
 TEST(TonelloSingleInstance, ASecondTonelloBringsTheFirstToTheFrontAndEnds) {
     Machine m;

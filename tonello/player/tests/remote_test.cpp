@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/testing/front_requests.h"
 #include "platform/audio/testing/signal.h"
 #include "platform/audio/testing/wav_writer.h"
 #include "platform/settings/settings_key.h"
@@ -577,18 +578,7 @@ TEST_F(Remote, DlStartCodeKeepsTheStartPoint) {
     EXPECT_EQ(f().DlStart, 0);
 }
 
-class FrontLog : public ViewListener {
-public:
-    void controlChanged(Control&, unsigned) override {}
-    void controlRemoved(Control&) override {}
-    void menuChanged(MenuItem&) override {}
-    void menuRemoved(MenuItem&) override {}
-    void request(Control& c, ViewRequest r) override {
-        if (r == ViewRequest::BringToFront) fronted.push_back(c.name());
-    }
-    void popup(PopupMenu&, Control*, int, int) override {}
-    std::vector<std::string> fronted;
-};
+using FrontLog = qb::testing::FrontRequests;
 
 TEST_F(Remote, CodeEightBringsTheWindowToTheFront) {
     start();
