@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/background_close.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/text.h"
 #include "platform/system/drives.h"
@@ -25,6 +26,7 @@
 #include "tonello/library/list_file.h"
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/music_folder.h"
+#include "tonello/library/old_list_reader.h"
 
 namespace qb {
 
@@ -114,6 +116,14 @@ bool writeWholeFd(int fd, const std::vector<std::uint8_t>& bytes, int& err) {
     return true;
 }
 
+// Removes the file's name here and frees its storage on the closing thread
+// (background_close.h).
+void removeInBackground(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    ::unlink(path.c_str());
+    closeInBackground(fd);
+}
+
 std::string journalPath(const std::string& dataFolder) {
     std::string p = dataFolder;
     p += '/';
@@ -150,7 +160,8 @@ struct ListState {
     std::string newPath;   // the new list while the scan runs
     bool hasOld = false;   // datPath is an old list
     bool created = false;  // newPath exists (made by this scan)
-    bool oldLoaded = false;
+    bool oldLoaded = false;             // `old` and `watched` are the scan's (see OldListReader)
+    std::size_t readerJob = 0;          // hasOld: its job in the reader
     bool unreachable = false;           // its folder (or one below it) could not be read
     std::uint64_t written = 0;          // records in newPath
     CarriedMarks old;                   // the old list's names and marks as first read
@@ -173,6 +184,7 @@ struct LibraryScan::Impl {
     std::set<std::string> seenTop_;  // list names of entries found in a root (any drive)
     std::unordered_map<std::string, ListState> lists_;
     ListChangeWatch changes_;  // of the old lists read
+    OldListReader reader_;     // reads the old lists during the walk
     TitleInfo info_;
     std::string nameText_;  // the names of the file being read, as scanNamesInto works on them
     ScanNames names_;       // and its result
@@ -182,10 +194,12 @@ struct LibraryScan::Impl {
         walked_ = true;
         progress_ = &progress;
         if (prepare()) {
+            startReadingOld();
             for (const std::string& base : driveFolders()) {
                 std::vector<std::string> parts;
                 if (!walkFolder(base, parts)) break;
             }
+            reader_.finish();
             if (result_.ok && !result_.cancelled) flushAll();
         }
         progress_ = nullptr;
@@ -223,7 +237,10 @@ struct LibraryScan::Impl {
     // goes back in place of its half-written ".dat".
     bool prepare() {
         struct stat js {};
-        if (::stat(journalPath(req_.dataFolder).c_str(), &js) == 0) recover();
+        if (::stat(journalPath(req_.dataFolder).c_str(), &js) == 0) {
+            recover();
+            lists_.clear();  // its lists are in place now: the walk starts from them
+        }
         DIR* dir = ::opendir(req_.dataFolder.c_str());
         if (!dir) {
             fail(req_.dataFolder, errno);
@@ -440,14 +457,25 @@ struct LibraryScan::Impl {
         return true;
     }
 
+    // Every old list goes to the reader, in the byte order of the names,
+    // which is the order in which the walk meets the top-level folders.
+    void startReadingOld() {
+        std::vector<std::pair<std::string_view, ListState*>> old;
+        for (auto& [name, s] : lists_)
+            if (s.hasOld) old.emplace_back(name, &s);
+        std::sort(old.begin(), old.end());
+        std::vector<OldListReader::Job> jobs;
+        jobs.reserve(old.size());
+        for (auto& [name, s] : old) {
+            s->readerJob = jobs.size();
+            jobs.push_back({s->datPath, &s->old, &s->watched});
+        }
+        reader_.start(std::move(jobs), changes_);
+    }
+
     void loadOld(ListState& list) {
         list.oldLoaded = true;
-        if (!list.hasOld) return;
-        const int fd = ::open(list.datPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        list.watched = changes_.watch(fd, list.datPath);
-        list.old.read(fd);
-        ::close(fd);
+        if (list.hasOld) reader_.waitFor(list.readerJob);
     }
 
     // The file `full` (its name from byte nameAt on) as a record of `list`.
@@ -558,8 +586,15 @@ struct LibraryScan::Impl {
         if (::rename(list.newPath.c_str(), list.datPath.c_str()) != 0) {
             fail(list.datPath, errno);
             ::unlink(list.newPath.c_str());
+            if (oldFd >= 0) ::close(oldFd);
+            return;
         }
-        if (oldFd >= 0) ::close(oldFd);
+        if (oldFd >= 0) {
+            // Writers waiting for the old list go on at once (and find it
+            // replaced); its storage is freed away from this thread.
+            ::flock(oldFd, LOCK_UN);
+            closeInBackground(oldFd);
+        }
     }
 
     // Old lists with titles whose top-level folder is not there any more.
@@ -609,7 +644,7 @@ struct LibraryScan::Impl {
         }
         for (auto& [name, s] : lists_) {
             if (s.created) swapIn(s);
-            else if (isGone(name, s) && dropGone) ::unlink(s.datPath.c_str());  // its folder is gone
+            else if (isGone(name, s) && dropGone) removeInBackground(s.datPath);  // its folder is gone
         }
         ::unlink(journalPath(req_.dataFolder).c_str());
         return result_;

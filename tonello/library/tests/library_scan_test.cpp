@@ -542,8 +542,16 @@ TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
     const std::vector<std::string> newFiles{"Dateiliste.dat", "DateilistePop.dat", "DateilisteRock.dat",
                                             "DateilisteSoul.dat"};
     // Renames: the journal, then the four new lists. The sixth never comes.
-    for (int at = 1; at <= 6; ++at) {
-        SCOPED_TRACE("killed at rename " + std::to_string(at));
+    // Each is followed by the start-up step, and a swap cut off half-way
+    // (rename 3) also by a scan with no start between.
+    struct Case {
+        int at;
+        bool scanAfter;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{4, false}, Case{5, false},
+                         Case{6, false}, Case{3, true}}) {
+        const int at = c.at;
+        SCOPED_TRACE("killed at rename " + std::to_string(at) + (c.scanAfter ? ", then a scan" : ""));
         build();
         // Leak checking needs ptrace itself, which strace holds: off for the
         // runner in the sanitizer build.
@@ -562,6 +570,16 @@ TEST_F(Library, ACrashAtAnyRenameOfTheSwapLeavesAllListsOldOrAllNew) {
         if (at <= 5) EXPECT_NE(rc, 0) << "the scan was killed";
         else EXPECT_EQ(rc, 0);
 
+        if (c.scanAfter) {
+            // The scan finishes the swap first, then walks the same tree.
+            const ScanResult r = scan();
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.titles, 7u);
+            EXPECT_EQ(dataFiles(), newFiles);
+            EXPECT_EQ(find(list("Pop"), "Pop1")->Gespielt, 46050.5);
+            EXPECT_EQ(find(list("Rock"), "Rock1")->Intro, 21);
+            continue;
+        }
         const ListSwapRecovery rec = finishListSwap(data);
         const bool begun = at >= 2;  // the journal was in place
         EXPECT_EQ(rec.finished, begun && at <= 5);
