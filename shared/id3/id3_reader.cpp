@@ -23,7 +23,7 @@ constexpr std::size_t kLastFrameStart = 240;
 constexpr std::size_t kTextEnd = 244;
 
 // The read buffer of the file layer (unit-wide, so no allocation per call).
-std::array<std::uint8_t, kId3HeadBytes> g_head;
+Id3HeadBuffer g_head;
 
 // The Latin-1 bytes as UTF-8, cut to the field's limit (written in place,
 // so a field keeps its storage from title to title).
@@ -248,7 +248,8 @@ int openListedFile(int folderFd, const char* path) {
 
 // ReadId3 of the file `path` names relative to folderFd; `fileName` is its
 // last part. `listed`: the folder's listing gave it as a regular file.
-void readId3File(int folderFd, const char* path, std::string_view fileName, bool listed, TitleInfo& info) {
+void readId3File(int folderFd, const char* path, std::string_view fileName, bool listed, TitleInfo& info,
+                 Id3HeadBuffer& head) {
     titleInfoFromFileName(fileName, info);
     if (!hasMp3Extension(fileName)) return;
 
@@ -262,20 +263,20 @@ void readId3File(int folderFd, const char* path, std::string_view fileName, bool
     if (listed) {
         // One read: a regular file reads short only at its end; a full head
         // asks the end for the size.
-        ok = readFully(fd, g_head.data(), g_head.size(), 0, 0, headSize, true);
+        ok = readFully(fd, head.data(), head.size(), 0, 0, headSize, true);
         fileSize = headSize;
-        if (ok && headSize == g_head.size()) {
+        if (ok && headSize == head.size()) {
             const off_t end = ::lseek(fd, 0, SEEK_END);
             ok = end >= 0;
             fileSize = ok ? static_cast<std::uint64_t>(end) : 0;
         }
     } else {
-        ok = readFully(fd, g_head.data(), g_head.size(), 0, fileSize, headSize);
+        ok = readFully(fd, head.data(), head.size(), 0, fileSize, headSize);
     }
     if (ok && fileSize >= kId3TailBytes) {
         if (headSize == fileSize) {
             // The whole file is in the head already.
-            tailBytes = g_head.data() + headSize - kId3TailBytes;
+            tailBytes = head.data() + headSize - kId3TailBytes;
             tailSize = kId3TailBytes;
         } else {
             ok = readFully(fd, tail, kId3TailBytes, static_cast<off_t>(fileSize - kId3TailBytes), fileSize, tailSize);
@@ -283,17 +284,21 @@ void readId3File(int folderFd, const char* path, std::string_view fileName, bool
     }
     ::close(fd);
     if (!ok) return;
-    readId3Tags(g_head.data(), headSize, tailSize == kId3TailBytes ? tailBytes : nullptr, info);
+    readId3Tags(head.data(), headSize, tailSize == kId3TailBytes ? tailBytes : nullptr, info);
 }
 
 }  // namespace
 
 void ReadId3(const std::string& path, TitleInfo& info) {
-    readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), false, info);
+    readId3File(AT_FDCWD, path.c_str(), fileNameOf(path), false, info, g_head);
 }
 
 void ReadId3At(int folderFd, const char* fileName, TitleInfo& info) {
-    readId3File(folderFd, fileName, fileName, true, info);
+    readId3File(folderFd, fileName, fileName, true, info, g_head);
+}
+
+void ReadId3At(int folderFd, const char* fileName, TitleInfo& info, Id3HeadBuffer& buffer) {
+    readId3File(folderFd, fileName, fileName, true, info, buffer);
 }
 
 TitleInfo ReadId3(const std::string& path) {

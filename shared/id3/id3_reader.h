@@ -7,9 +7,12 @@
 // The list files store what it returns, so these limits are its behaviour.
 //
 // The file layer is thin: readId3Tags() does the tag work on bytes in memory.
-// The reader keeps its read buffer in static storage (no allocation per call);
-// like the rest of the suite it runs on one thread.
+// ReadId3 and the three-argument ReadId3At keep their read buffer in static
+// storage (no allocation per call) and belong to one thread at a time; a
+// thread of its own reads with a buffer of its own (the four-argument
+// ReadId3At).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +36,8 @@ TitleInfo ReadId3(const std::string& path);
 // opened without waiting; a FIFO, socket or folder put in its place since
 // cannot be read and gives the file name's values).
 void ReadId3At(int folderFd, const char* fileName, TitleInfo& info);
+using Id3HeadBuffer = std::array<std::uint8_t, kId3HeadBytes>;
+void ReadId3At(int folderFd, const char* fileName, TitleInfo& info, Id3HeadBuffer& buffer);
 
 // The values a file name gives: every field cleared, then the name without its
 // last 4 characters, without a leading "NN_", "_" turned into blanks, split at

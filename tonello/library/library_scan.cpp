@@ -27,6 +27,7 @@
 #include "tonello/library/list_file_names.h"
 #include "tonello/library/music_folder.h"
 #include "tonello/library/old_list_reader.h"
+#include "tonello/library/tag_read_ahead.h"
 
 namespace qb {
 
@@ -185,6 +186,7 @@ struct LibraryScan::Impl {
     std::unordered_map<std::string, ListState> lists_;
     ListChangeWatch changes_;  // of the old lists read
     OldListReader reader_;     // reads the old lists during the walk
+    TagReadAhead tags_;        // the ID3 method's reads of the folder being walked
     TitleInfo info_;
     std::string nameText_;  // the names of the file being read, as scanNamesInto works on them
     ScanNames names_;       // and its result
@@ -200,6 +202,7 @@ struct LibraryScan::Impl {
                 if (!walkFolder(base, parts)) break;
             }
             reader_.finish();
+            tags_.finish();
             if (result_.ok && !result_.cancelled) flushAll();
         }
         progress_ = nullptr;
@@ -409,7 +412,17 @@ struct LibraryScan::Impl {
         std::string full = folder;  // each entry's path in turn
         if (full.empty() || full.back() != '/') full += '/';
         const std::size_t folderLength = full.size();
-        for (const FolderListing::Entry& e : listing.entries) {
+        // The tags of a run of files (up to the next folder) are read ahead.
+        struct EndRun {
+            TagReadAhead& tags;
+            ~EndRun() {
+                if (tags.inRun()) tags.endRun();
+            }
+        } endRun{tags_};
+        std::size_t runFile = 0;  // the next file of the run
+        const bool readAhead = req_.id3 && folderFd;
+        for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+            const FolderListing::Entry& e = listing.entries[i];
             const std::string_view name = listing.name(e);
             full.resize(folderLength);
             full += name;
@@ -422,6 +435,7 @@ struct LibraryScan::Impl {
             }
             if (e.kind == EntryKind::Folder) {
                 if (name.front() == '.') continue;
+                if (tags_.inRun()) tags_.endRun();  // one run at a time: the folder below has its own
                 parts.emplace_back(name);
                 const bool go = walkFolder(full, parts);
                 parts.pop_back();
@@ -431,7 +445,18 @@ struct LibraryScan::Impl {
                     ++result_.skippedLongPath;
                     continue;
                 }
-                if (!addRecord(list, folderFd.get(), full, folderLength, genre, liste)) return false;
+                const TitleInfo* tag = nullptr;
+                if (readAhead) {
+                    if (!tags_.inRun()) {
+                        tags_.beginRun(folderFd.get(), runFrom(listing, i, folderLength));
+                        runFile = 0;
+                    }
+                    tag = &tags_.get(runFile++);
+                } else if (req_.id3) {
+                    ReadId3(full, info_);
+                    tag = &info_;
+                }
+                if (!addRecord(list, tag, full, folderLength, genre, liste)) return false;
                 if (!keepGoing()) return false;
             }
         }
@@ -478,18 +503,32 @@ struct LibraryScan::Impl {
         if (list.hasOld) reader_.waitFor(list.readerJob);
     }
 
-    // The file `full` (its name from byte nameAt on) as a record of `list`.
-    bool addRecord(ListState& list, int folderFd, const std::string& full, std::size_t nameAt, const std::string& genre,
-                   const std::string& liste) {
-        const std::string_view name = std::string_view(full).substr(nameAt);
-        if (req_.id3) {
-            if (folderFd >= 0) ReadId3At(folderFd, full.c_str() + nameAt, info_);
-            else ReadId3(full, info_);
-            nameText_ = info_.Interpret;
-            nameText_ += " - ";
-            nameText_ += info_.Titel;
+    // The files of the listing that become titles, from entry `first` up to
+    // the next folder: the names a run of TagReadAhead reads, in the order
+    // the walk adds them.
+    static std::vector<const char*> runFrom(const FolderListing& listing, std::size_t first, std::size_t folderLength) {
+        std::vector<const char*> names;
+        for (std::size_t i = first; i < listing.entries.size(); ++i) {
+            const FolderListing::Entry& e = listing.entries[i];
+            if (e.kind == EntryKind::Folder && listing.name(e).front() != '.') break;
+            if (e.kind == EntryKind::File && isMusicFileName(listing.name(e)) &&
+                folderLength + e.size <= kPfadMaxBytes)
+                names.push_back(listing.cName(e));
         }
-        scanNamesInto(name, nameText_, req_.id3, names_);
+        return names;
+    }
+
+    // The file `full` (its name from byte nameAt on) as a record of `list`;
+    // `tag` is its ID3 tag with the ID3 method.
+    bool addRecord(ListState& list, const TitleInfo* tag, const std::string& full, std::size_t nameAt,
+                   const std::string& genre, const std::string& liste) {
+        const std::string_view name = std::string_view(full).substr(nameAt);
+        if (tag) {
+            nameText_ = tag->Interpret;
+            nameText_ += " - ";
+            nameText_ += tag->Titel;
+        }
+        scanNamesInto(name, nameText_, tag != nullptr, names_);
         const ScanNames& names = names_;
         if (!list.oldLoaded) loadOld(list);
         const std::size_t at = list.pending.size();

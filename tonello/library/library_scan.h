@@ -34,7 +34,10 @@
 // (goneLists, commit).
 //
 // Runs on the user-interface thread; the progress callback is where the form
-// shows the folder and lets pending events run.
+// shows the folder and lets pending events run. Two helper threads live as
+// long as a walk: one reads the old lists (old_list_reader.h), one shares
+// the reading of the ID3 tags (tag_read_ahead.h); the walk waits for them
+// only for what it needs next, and they have ended when walk() returns.
 
 #include <cstdint>
 #include <functional>

@@ -38,6 +38,7 @@ bool readFolder(const std::string& folder, FolderListing& out) {
         }
         out.entries.push_back({out.names.size(), n.size(), kind});
         out.names.append(n);
+        out.names.push_back('\0');
     }
     // A listing that broke off (an I/O error, a drive pulled) is no listing.
     const int err = errno;

@@ -26,6 +26,7 @@ bool readFolder(const std::string& folder, std::vector<FolderEntry>& out);
 
 // The same listing with all names in one buffer, for walks that list many
 // folders (the scan): no allocation per name once the buffers have grown.
+// Each name in `names` is followed by a NUL byte (cName).
 struct FolderListing {
     struct Entry {
         std::size_t at = 0, size = 0;  // the name in `names`
@@ -34,6 +35,7 @@ struct FolderListing {
     std::string names;
     std::vector<Entry> entries;
     std::string_view name(const Entry& e) const { return std::string_view(names).substr(e.at, e.size); }
+    const char* cName(const Entry& e) const { return names.data() + e.at; }
 };
 bool readFolder(const std::string& folder, FolderListing& out);
 

@@ -256,6 +256,35 @@ TEST_F(Library, Id3MethodTakesArtistAndTitleFromTheTag) {
     EXPECT_EQ(pop[1].Titel, "Tag");
 }
 
+// The tags of a folder are read by two threads in runs that end at each
+// subfolder; the records still come in the walk's order, each with its own
+// file's tag, past hidden folders, other files and a dangling link.
+TEST_F(Library, Id3MethodGivesEachFileItsOwnTagInTheWalksOrder) {
+    std::vector<std::pair<std::string, std::string>> expected;  // Interpret, Titel
+    const auto tagged = [&](const std::string& folder, const std::string& n) {
+        writeFile(root + "/Pop/" + folder + n + ".mp3", id3v1File("Band " + n, "Lied " + n));
+        expected.emplace_back("Band " + n, "Lied " + n);
+    };
+    writeFile(root + "/Pop/.versteckt/Nicht_-_Hier.mp3", id3v1File("Nicht", "Hier"));
+    for (int k = 0; k < 40; ++k) tagged("", "a" + std::to_string(100 + k));
+    writeFile(root + "/Pop/b_-_ohne_Tag.mp3", std::string(300, '\0'));
+    expected.emplace_back("b", "ohne Tag");
+    for (int k = 0; k < 25; ++k) tagged("m/", "m" + std::to_string(100 + k));
+    for (int k = 0; k < 60; ++k) tagged("", "p" + std::to_string(100 + k));
+    writeFile(root + "/Pop/p150.txt", "keine Musik");                      // between p150 and p151
+    fs::create_symlink(root + "/fehlt.mp3", root + "/Pop/p120_-_weg.mp3");  // between p120 and p121
+    for (int round = 0; round < 2; ++round) {  // the second round carries over
+        const ScanResult r = scan(true);
+        ASSERT_TRUE(r.ok) << r.error;
+        const std::vector<TitleRecord> pop = list("Pop");
+        ASSERT_EQ(pop.size(), expected.size());
+        for (std::size_t k = 0; k < pop.size(); ++k) {
+            EXPECT_EQ(pop[k].Interpret, expected[k].first) << k;
+            EXPECT_EQ(pop[k].Titel, expected[k].second) << k;
+        }
+    }
+}
+
 TEST_F(Library, SymbolicLinkLoopsAreWalkedOnce) {
     writeFile(root + "/Pop/A/Band_-_Lied.mp3");
     fs::create_directory_symlink(root, root + "/Pop/A/zurueck");     // leads back up to the root
