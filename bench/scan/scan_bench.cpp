@@ -12,7 +12,9 @@
 //   - the ID3 scan and a plain read of the same head (131072 bytes at most)
 //     and tail (128) bytes of every file (goal: within 1.25x).
 // Before each round the data folder's lists are on the disk (not timed), as
-// the lists of an earlier scan are when a user scans again.
+// the lists of an earlier scan are when a user scans again. The scan reads
+// the old lists and shares the ID3 reads with a second thread each; the
+// plain read and find use one.
 // The tree lives in a temporary folder that is removed at the end.
 #include <algorithm>
 #include <array>
@@ -26,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/background_close.h"
 #include "platform/system/fixed_drives.h"
 #include "shared/id3/id3_reader.h"
 #include "tonello/library/library_scan.h"
@@ -94,8 +97,10 @@ double bestSeconds(int rounds, F&& f) {
 // lists of the scan before were written out long ago (the kernel writes
 // within half a minute). Without it, a rescan that puts its lists in place
 // of ones still being written waits for that writing, and a first scan
-// never does.
+// never does. The lists the scan before replaced are freed by then as well
+// (their last close runs on a thread of its own).
 void settle(const std::string& dir) {
+    qb::waitForBackgroundCloses();
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::syncfs(fd);
