@@ -24,6 +24,7 @@
 #include "platform/audio/testing/pulse_server.h"
 #include "platform/audio/testing/signal.h"
 #include "platform/audio/testing/wav_writer.h"
+#include "platform/testing/event_spin.h"
 #include "platform/controls/scripted_dialogs.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/messages/socket_message_bus.h"
@@ -46,13 +47,7 @@ using Clock = std::chrono::steady_clock;
 using namespace audiotest;
 
 // Lets the test's own message sockets work while it waits.
-void spin(int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
+using qb::testing::spin;
 
 // The pitch of what sounds in x: 44,100 over the median distance between
 // rising zero crossings (placed between samples). A busy machine may leave

@@ -16,6 +16,7 @@
 #include "platform/audio/testing/pulse_server.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/media/mpv_player.h"
+#include "platform/testing/event_spin.h"
 #include "platform/testing/temp_home.h"
 #include "singalo/singalo_program.h"
 
@@ -24,13 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void spin(int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
+using qb::testing::spin;
 
 // The mean distance in samples between the rising crossings of the trace
 // (the bar height of each column pair, above or below the centre row); 0

@@ -1,36 +1,15 @@
 #include "tonello/player/tests/tonello_process.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
-#include <thread>
 
 #include "platform/testing/temp_home.h"
 
 namespace qb::tonello::testing {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-void spin(int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-bool spinUntil(const std::function<bool()>& done, int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        if (done()) return true;
-        spin(20);
-    }
-    return done();
-}
 
 std::string binDir() {
     const char* dir = std::getenv("QB_BIN_DIR");

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/event_spin.h"
+
 namespace qb::tonello::testing {
 
-// Lets this process's events (message sockets, child processes) run for ms.
-void spin(int ms);
-// Spins until done() is true or ms have passed; done()'s last answer.
-bool spinUntil(const std::function<bool()>& done, int ms);
+using qb::testing::spin;
+using qb::testing::spinUntil;
 
 // The folder of the build's programs (QB_BIN_DIR of the test main).
 std::string binDir();
