@@ -40,8 +40,10 @@ void addTitle(const std::string& list, const std::string& path) {
     ASSERT_TRUE(appendTitleRecord(list, r));
 }
 
+// Up to two minutes: the analysis runs at idle priority, and other tests
+// beside this one can keep it waiting.
 bool waitDone(const BackgroundAnalyser& a, std::uint64_t total) {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         const auto p = a.progress();
         if (!p.busy && p.total == total && p.done == total)
             return true;

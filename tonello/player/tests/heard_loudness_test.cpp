@@ -16,6 +16,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/testing/pulse_server.h"
@@ -87,6 +88,24 @@ struct Alone {
     bool found() const { return lowerTo - lowerFrom >= kRate && upperTo - upperFrom >= kRate; }
 };
 
+// The windows [first, last] of the longest stretch in which `level` stays
+// above `threshold`, bridging dips of up to two windows (a short gap the
+// sound server leaves on a busy machine); {-1, -1} when there is none. A
+// lone window elsewhere (the click of the other title's start, whose broad
+// spectrum reaches this tone's frequency too) cannot move its ends.
+std::pair<std::int64_t, std::int64_t> longestStretch(const std::vector<double>& level, double threshold) {
+    constexpr std::int64_t kBridge = 2;
+    std::pair<std::int64_t, std::int64_t> best{-1, -1};
+    std::int64_t first = -1, last = -1;
+    for (std::int64_t w = 0; w < static_cast<std::int64_t>(level.size()); ++w) {
+        if (level[static_cast<std::size_t>(w)] <= threshold) continue;
+        if (first < 0 || w - last > kBridge + 1) first = w;
+        last = w;
+        if (best.first < 0 || last - first > best.second - best.first) best = {first, last};
+    }
+    return best;
+}
+
 Alone findAlone(const Recording& rec) {
     const std::vector<double> mono = rec.mono();
     const std::int64_t windows = rec.frames() / kWindow;
@@ -95,23 +114,15 @@ Alone findAlone(const Recording& rec) {
         lower[static_cast<std::size_t>(w)] = toneAmplitude(mono, w * kWindow, kWindow, kLowerHz);
         upper[static_cast<std::size_t>(w)] = toneAmplitude(mono, w * kWindow, kWindow, kUpperHz);
     }
+    Alone a;
+    if (windows == 0) return a;
     const double lowerTop = *std::max_element(lower.begin(), lower.end());
     const double upperTop = *std::max_element(upper.begin(), upper.end());
-    Alone a;
     if (lowerTop <= 0 || upperTop <= 0) return a;
-    // A title sounds where its fundamental reaches a tenth of its top (the
-    // other title's leak stays far below that).
-    std::int64_t lowerFirst = -1, lowerLast = -1, upperFirst = -1, upperLast = -1;
-    for (std::int64_t w = 0; w < windows; ++w) {
-        if (lower[static_cast<std::size_t>(w)] > lowerTop / 10) {
-            if (lowerFirst < 0) lowerFirst = w;
-            lowerLast = w;
-        }
-        if (upper[static_cast<std::size_t>(w)] > upperTop / 10) {
-            if (upperFirst < 0) upperFirst = w;
-            upperLast = w;
-        }
-    }
+    // A title sounds where its fundamental stays above a tenth of its top
+    // (the other title's leak stays far below that).
+    const auto [lowerFirst, lowerLast] = longestStretch(lower, lowerTop / 10);
+    const auto [upperFirst, upperLast] = longestStretch(upper, upperTop / 10);
     if (lowerFirst < 0 || upperFirst < 0) return a;
     // A margin of half a second inside each part (the start's fade, the
     // cross-fade's ends).
@@ -173,7 +184,8 @@ void playBoth(bool equalLoudness, audiotest::PulseServer& pulse, Heard& heard) {
     ASSERT_TRUE(spinUntil([&] { return bus.findWindow(protocol::caption::Orvelia) != 0; }, 15000))
         << "Tonello did not come up";
     // Its analysis log holds both titles once the background analysis has
-    // measured them.
+    // measured them. That analysis runs at idle priority: on a machine kept
+    // busy (other tests beside this one) it may wait long for a turn.
     const bool analysed = spinUntil(
         [&] {
             analysis::AnalysisStore store(home.data() + "/Analyse.txt");
@@ -184,7 +196,7 @@ void playBoth(bool equalLoudness, audiotest::PulseServer& pulse, Heard& heard) {
                 return stamp && store.find(p, *stamp);
             });
         },
-        20000);
+        90000);
     ASSERT_TRUE(analysed) << "Tonello did not analyse the titles";
 
     // The first title of the page, then one down: Aaa, then Bbb; Play.
