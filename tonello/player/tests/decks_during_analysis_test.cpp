@@ -108,7 +108,9 @@ TEST(TonelloHeard, FourDecksPlayWithoutAGapWhileTheLibraryIsAnalysed) {
     ASSERT_FALSE(list.empty());
     analysis::BackgroundAnalyser analyser(root + "/Analyse.txt");
     analyser.analyseLists({list});
-    ASSERT_TRUE(spinUntil([&] { return analyser.progress().busy && analyser.progress().total == 60; }, 10000))
+    // The analysis counts its titles at idle priority: other tests beside
+    // this one may keep it waiting.
+    ASSERT_TRUE(spinUntil([&] { return analyser.progress().busy && analyser.progress().total == 60; }, 60000))
         << "the analysis did not start";
 
     // Four decks, each a tone of its own, all playing.
