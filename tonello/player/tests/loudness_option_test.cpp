@@ -81,9 +81,11 @@ struct Loudness : ::testing::Test {
         EXPECT_TRUE(writeWav(p, sine(1000.0, amp, 12.0)));
         return p;
     }
+    // Up to two minutes: the analysis runs at idle priority, and other tests
+    // beside this one can keep it waiting.
     void analyseAll(std::uint64_t titles) {
         f().analyseAfterScan();
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 2400; ++i) {
             const auto p = f().Analyser->progress();
             if (!p.busy && p.total == titles && p.done == titles) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -179,10 +179,11 @@ TEST(TonelloStartup, TheLibraryIsAnalysedFromTheStart) {
     ASSERT_TRUE(t.program.start());
     TMPlayForm& f = t.form();
     ASSERT_EQ(f.StatusBar1.panelCount(), 3);
-    // The worker runs in real time at the lowest priority; the window reads
-    // its progress once a second of the window's time.
+    // The worker runs in real time at the lowest priority (other tests
+    // beside this one may keep it waiting: up to two minutes); the window
+    // reads its progress once a second of the window's time.
     for (int i = 0; i < 600 && f.StatusBar1.panelText(2) != "Analyse: 1 von 1"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         m.loop.advance(1000);
     }
     EXPECT_EQ(f.StatusBar1.panelText(2), "Analyse: 1 von 1");
