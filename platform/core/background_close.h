@@ -21,7 +21,9 @@ namespace qb {
 
 void closeInBackground(int fd);
 
-// Returns once every descriptor handed over before the call is closed.
+// Returns once every descriptor handed over before the call is closed. For
+// tests and benches, which must not count one round's freeing in the next:
+// the programs never wait for it.
 void waitForBackgroundCloses();
 
 }  // namespace qb

@@ -40,10 +40,13 @@ public:
     // Begins a run over `names` (file names in the folder open at folderFd;
     // the pointers and the folder stay valid until endRun()).
     void beginRun(int folderFd, std::vector<const char*> names);
-    // The tag of the run's file k; asked for in order (0, 1, 2, ...).
+    // The tag of the run's file k; asked for in order (0, 1, 2, ...). Waits
+    // only while the helper reads that very file: one read of its head and
+    // tail, which the scan's thread would otherwise make itself.
     const TitleInfo& get(std::size_t k);
-    // Ends the run: returns once the helper has left it. Also when not every
-    // file was asked for (a scan that stops).
+    // Ends the run: returns once the helper has left it (after the one file
+    // it may be reading). Also when not every file was asked for (a scan
+    // that stops).
     void endRun();
     bool inRun() const { return inRun_; }
     // Ends the helper thread (a later run starts it again).

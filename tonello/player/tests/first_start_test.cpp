@@ -54,6 +54,14 @@ std::string demoPath(const demo::DemoTitle& t) {
     return demoMusicFolder() + "/" + demo::kDemoFolderName + "/" + t.folder + "/" + t.fileName();
 }
 
+// Every title the demo library holds: the dozen, then Singalo's karaoke
+// songs, which are music too.
+std::vector<demo::DemoTitle> allDemoTitles() {
+    std::vector<demo::DemoTitle> titles = demo::demoTitles();
+    for (const demo::KaraokeSong& song : demo::karaokeSongs()) titles.push_back(song.title);
+    return titles;
+}
+
 // The first sample of x (within its first `within` samples) at 5 % of their peak.
 std::int64_t onset(const std::vector<double>& x, std::int64_t within) {
     const std::vector<double> head(x.begin(),
@@ -148,8 +156,7 @@ TEST(FirstStart, TheScanOffersTheMusicFolderAndConfirmingItListsEveryDemoTitleWh
     // The dozen and Singalo's karaoke songs, which are music too (an artist's
     // leading article is dropped in the list: "Die Countdowns" shows as
     // "Countdowns").
-    std::vector<demo::DemoTitle> titles = demo::demoTitles();
-    for (const demo::KaraokeSong& song : demo::karaokeSongs()) titles.push_back(song.title);
+    const std::vector<demo::DemoTitle> titles = allDemoTitles();
     EXPECT_EQ(f.Anzahl, static_cast<int>(titles.size()));
     // The music folder's own (empty) list and the demo's page, which shows.
     EXPECT_EQ(f.PageTable, (std::vector<std::string>{"Dateiliste.dat", "DateilisteQuillbrook Demo.dat"}));
@@ -324,8 +331,7 @@ TEST(FirstStart, JaMakesTheDemoLibraryWhileTheWindowGoesOnAndTheScanThenListsIt)
     const DialogCall* asked = t.dialogs.last(DialogKind::Folder);
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->initialDir, music);
-    std::vector<demo::DemoTitle> titles = demo::demoTitles();
-    for (const demo::KaraokeSong& song : demo::karaokeSongs()) titles.push_back(song.title);
+    const std::vector<demo::DemoTitle> titles = allDemoTitles();
     EXPECT_EQ(f.Anzahl, static_cast<int>(titles.size()));
     EXPECT_EQ(f.DateiListBox.count(), static_cast<int>(titles.size()));
     EXPECT_FALSE(f.FirstRun);
